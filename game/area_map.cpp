@@ -1,0 +1,86 @@
+#include "game/area_map.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "game/scores.h"
+#include "game/send.h"
+
+namespace detonia {
+
+std::string CheckAreaHeader(const AreaMap& area) {
+  if (area.Width < 1 || area.Width > MaxAreaSize)
+    return "the area's width is " + std::to_string(area.Width) + ", not 1 to 20";
+  if (area.Height < 1 || area.Height > MaxAreaSize)
+    return "the area's height is " + std::to_string(area.Height) + ", not 1 to 20";
+  for (int team = 1; team <= TeamCount; ++team) {
+    if (!TeamInArea(area, team)) continue;
+    const int x = area.BaseX[team - 1];
+    const int y = area.BaseY[team - 1];
+    if (!IsInsideArea(area, x, y))
+      return "the base of team " + std::to_string(team) + " at column " + std::to_string(x) +
+             ", row " + std::to_string(y) + " lies outside the " + std::to_string(area.Width) +
+             " by " + std::to_string(area.Height) + " area";
+  }
+  return {};
+}
+
+AreaParse ParseAreaBytes(std::span<const uint8_t> bytes) {
+  AreaParse result;
+  if (bytes.size() < AreaMapSize) {
+    result.Error = "read beyond end of file: a map holds " + std::to_string(AreaMapSize) +
+                   " bytes, this one " + std::to_string(bytes.size());
+    return result;
+  }
+  std::memcpy(&result.Area, bytes.data(), AreaMapSize);
+  result.Error = CheckAreaHeader(result.Area);
+  result.Ok = result.Error.empty();
+  return result;
+}
+
+AreaParse ReadAreaFile(const std::string& fileName) {
+  AreaParse result;
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) {
+    result.Error = fileName + ": " + std::strerror(errno);
+    return result;
+  }
+  std::vector<uint8_t> bytes(AreaMapSize);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  if (file.bad()) {
+    result.Error = fileName + ": cannot be read";
+    return result;
+  }
+  result = ParseAreaBytes(bytes);
+  if (!result.Ok) result.Error = fileName + ": " + result.Error;
+  return result;
+}
+
+std::string LoadAreaFile(GameState& state, const std::string& fileName) {
+  AreaParse parsed = ReadAreaFile(fileName);
+  if (!parsed.Ok) return parsed.Error;
+  state.Area = parsed.Area;
+  state.MapFileLoaded = true;
+  return {};
+}
+
+void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row, uint8_t value) {
+  if (!IsStoredCell(layer, column, row)) return;
+  CellRef(state.Area, layer, column, row) = value;
+  if (state.HostRole)
+    SendToAll(state, hooks,
+              MsgSetCell{static_cast<uint8_t>(layer), static_cast<uint8_t>(column),
+                         static_cast<uint8_t>(row), value});
+  state.GroundDirty = true;
+  if (layer == GroundLayer) UpdateScores(state, hooks);
+}
+
+std::string AreaStatusText(const AreaMap& area) { return "Bomber area: " + area.Name.Text(); }
+
+}  // namespace detonia

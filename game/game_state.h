@@ -1,0 +1,62 @@
+// The one game-wide state that every routine sees. Tables numbered from 1 keep entry 0 unused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/constants.h"
+#include "game/random.h"
+#include "game/records.h"
+
+namespace detonia {
+
+struct SentPosition {
+  uint16_t X = 0;
+  uint16_t Y = 0;
+  uint8_t Frame = 0;
+};
+
+struct GameState {
+  AreaMap Area;
+  bool MapFileLoaded = false;
+  std::string MapFileName;  // the file last chosen with "Load map"; GameOver reads it again
+
+  std::array<TeamScore, TeamCount + 1> Scores{};
+  std::array<PlayerSlot, PlayerSlotCount + 1> Players{};
+  std::array<BombSlot, BombSlotCount + 1> Bombs{};
+  std::array<uint8_t, TeamCount + 1> FlagCarrier{};
+  std::array<bool, TeamCount + 1> TeamPresent{};
+  GameSettings Settings;
+
+  int32_t BombTicks = 0;
+  int32_t GrowthTicks = 0;
+  int32_t BonusTicks = 0;
+  uint8_t FlagPhase = 0;
+  bool RoundOver = false;
+  bool GroundDirty = false;
+
+  bool HostRole = false;
+  bool ClientRole = false;
+  int32_t HostId = 0;
+  int32_t ChatRecipient = 0;
+
+  // Local players one and two.
+  std::array<uint8_t, LocalPlayerCount + 1> LocalSlot{};
+  std::array<bool, LocalPlayerCount + 1> LeaveRequest{};
+  std::array<bool, LocalPlayerCount + 1> CreateEnabled{};
+  std::array<uint16_t, LocalPlayerCount + 1> SentInput{};
+
+  // On the host, per session position 0..8: the slots of that machine's players one and two.
+  std::array<uint8_t, MachineCount> SlotMapOne{};
+  std::array<uint8_t, MachineCount> SlotMapTwo{};
+  std::array<SentPosition, PlayerSlotCount + 1> SentPositions{};
+
+  bool ShowProfessions = false;
+  bool ShowNames = false;
+  bool PlaySounds = false;
+
+  Random Rng;
+};
+
+}  // namespace detonia
