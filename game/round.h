@@ -19,10 +19,29 @@ void FormShow(GameState& state, GameHooks& hooks, std::optional<uint64_t> seed =
 // every bomb removed (with their messages on the host).
 void ResetRound(GameState& state, GameHooks& hooks);
 
-// Reads the area again (or for the first time) and starts a round on it: what "Load map" does
-// once a file has been chosen, and what the host's game over does with the last file. Returns
-// false, after showing the error, when the file cannot be used; the steps before the load stay
-// done.
+// "Load map" once a file has been chosen: the file is remembered for the next rounds and the
+// round restarts on it. Returns false, after showing the error, when the file cannot be used;
+// the round reset before the load stays done.
 bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileName);
+
+// Starts a round on a fresh copy of the remembered map file (also what game over does).
+bool RestartArea(GameState& state, GameHooks& hooks);
+
+// The local players' "Create" (after the dialog) and "Destroy" commands; player is 1 or 2.
+void CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
+                       int team, int playerClass);
+void DestroyLocalPlayer(GameState& state, GameHooks& hooks, int player);
+
+// The server options as confirmed with "Done": the five switches and the kills limit (at
+// least 1); the clients hear the two switches that change what they draw.
+struct ServerOptions {
+  bool FlagsEnabled = false;
+  bool ScoreEnabled = false;
+  bool RandomBonuses = false;
+  bool ResetBonusesOnDeath = false;
+  bool MinesEnabled = false;
+  int32_t KillsLimit = 10;
+};
+void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions& options);
 
 }  // namespace detonia

@@ -1,9 +1,107 @@
 #include "game/scores.h"
 
+#include <algorithm>
+
+#include "game/area_map.h"
 #include "game/game_state.h"
+#include "game/round.h"
+#include "game/send.h"
 
 namespace detonia {
 
-void UpdateScores(GameState&, GameHooks&) {}
+void UpdateScores(GameState& state, GameHooks& hooks) {
+  for (int team = 1; team <= TeamCount; ++team) state.Scores[team].Place = 0;
+  const AreaMap& area = state.Area;
+  const int width = std::min<int>(area.Width, MaxAreaSize);
+  const int height = std::min<int>(area.Height, MaxAreaSize);
+  for (int row = 1; row <= height; ++row)
+    for (int column = 1; column <= width; ++column) {
+      const int code = CellValue(area, GroundLayer, column, row);
+      if (code >= TerritoryOf(1) && code <= TerritoryOf(TeamCount))
+        ++state.Scores[code - TerritoryBase].Place;
+    }
+
+  ScoreLabels labels;
+  for (int team = 1; team <= TeamCount; ++team) {
+    const TeamScore& score = state.Scores[team];
+    labels[team - 1] = {PadNumber(std::to_string(score.Kills)),
+                        PadNumber(std::to_string(score.Score)),
+                        PadNumber(std::to_string(score.Place))};
+  }
+  hooks.ShowScores(labels);
+
+  if (!state.HostRole) return;
+  MsgScores message;
+  std::copy(state.Scores.begin() + 1, state.Scores.end(), message.Teams.begin());
+  SendToAll(state, hooks, message);
+  for (int team = 1; team <= TeamCount; ++team)
+    if (state.Scores[team].Kills >= state.Settings.KillsLimit) state.RoundOver = true;
+}
+
+std::string PadNumber(const std::string& text) {
+  if (text.size() >= 4) return "999";
+  return std::string(3 - text.size(), '0') + text;
+}
+
+std::string TeamName(int team) {
+  switch (team) {
+    case RedTeam: return "Red team";
+    case BlueTeam: return "Blue team";
+    case YellowTeam: return "Yellow team";
+    case GreenTeam: return "Green team";
+    default: return {};
+  }
+}
+
+Rgb TeamColour(int team) {
+  switch (team) {
+    case RedTeam: return {255, 0, 0};
+    case BlueTeam: return {0, 0, 255};
+    case YellowTeam: return {255, 255, 0};
+    default: return {0, 255, 0};
+  }
+}
+
+GameOverRanking RankTeams(const GameState& state) {
+  constexpr int64_t Picked = -1;
+  constexpr int64_t AbsentValue = 9999;
+  std::array<int64_t, TeamCount + 1> value{};
+  for (int team = 1; team <= TeamCount; ++team)
+    value[team] = state.TeamPresent[team] ? state.Scores[team].Kills : AbsentValue;
+
+  // Picked from the largest value down; the first pick ends up in the bottom row.
+  GameOverRanking rows;
+  for (int pick = 0; pick < TeamCount; ++pick) {
+    int best = 0;
+    for (int team = 1; team <= TeamCount; ++team)
+      if (value[team] != Picked && (best == 0 || value[team] > value[best])) best = team;
+    value[best] = Picked;
+    RankingRow& row = rows[TeamCount - 1 - pick];
+    row.Team = best;
+    row.Name = TeamName(best);
+    row.Kills = std::to_string(state.Scores[best].Kills);
+    row.Visible = state.TeamPresent[best];
+  }
+  return rows;
+}
+
+bool GameOver(GameState& state, GameHooks& hooks) {
+  if (state.HostRole) {
+    state.TeamPresent.fill(false);
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+      const PlayerSlot& player = state.Players[slot];
+      if (player.InUse && IsTeamNumber(player.Team)) state.TeamPresent[player.Team] = true;
+    }
+  }
+  const GameOverRanking ranking = RankTeams(state);
+  if (state.HostRole) {
+    MsgGameOver message;
+    std::copy(state.TeamPresent.begin() + 1, state.TeamPresent.end(), message.TeamPresent.begin());
+    SendToAll(state, hooks, message);
+    if (!RestartArea(state, hooks)) return false;
+  }
+  hooks.ShowGameOver(ranking);
+  return true;
+}
 
 }  // namespace detonia

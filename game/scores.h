@@ -1,6 +1,7 @@
 // Team scores, the score panel texts, the round's end and game over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/game_hooks.h"
@@ -9,10 +10,27 @@ namespace detonia {
 
 struct GameState;
 
-// Recounts Place, refreshes the panel; on the host also sends MsgScores and tests the limit.
+// Recounts Place, refreshes the panel; on the host also sends MsgScores and sets RoundOver
+// when a team's Kills has reached the limit.
 void UpdateScores(GameState& state, GameHooks& hooks);
 
+// The three-character panel form: "000", "007", "042", "999" for 1000 and more.
 std::string PadNumber(const std::string& text);
+// "Red team" .. "Green team"; empty for any other number.
 std::string TeamName(int team);
+
+struct Rgb {
+  uint8_t Red = 0, Green = 0, Blue = 0;
+};
+Rgb TeamColour(int team);
+
+// The "Game over" rows for the scores and TeamPresent as they stand: present teams from the
+// fewest Kills up (the higher team number first between equals), absent teams last and hidden.
+GameOverRanking RankTeams(const GameState& state);
+
+// Ends the round. On the host: TeamPresent taken from the slots, MsgGameOver sent, the next
+// round started on a fresh copy of the area. Then the ranking is shown. Returns false, after
+// showing the error, when the host cannot read the map again; no ranking is shown then.
+bool GameOver(GameState& state, GameHooks& hooks);
 
 }  // namespace detonia

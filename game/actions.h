@@ -1,0 +1,24 @@
+// What players do besides walking (flags, bombs, claims, buildings, bonuses) and the timed
+// growth of buildings and bonuses. Host only.
+#pragma once
+
+namespace detonia {
+
+struct GameState;
+class GameHooks;
+
+// Steps 4 to 8 of the player step, for one living player at its position before moving.
+void FlagStep(GameState& state, GameHooks& hooks, int slot);
+void BomberStep(GameState& state, GameHooks& hooks, int slot);
+void ClaimStep(GameState& state, GameHooks& hooks, int slot);
+void BuildStep(GameState& state, GameHooks& hooks, int slot);
+void BonusStep(GameState& state, GameHooks& hooks, int slot);
+
+// Team's flag back at its base; on the host the clients get the whole carrier table.
+void DropFlag(GameState& state, GameHooks& hooks, int team);
+
+void GrowBuildings(GameState& state, GameHooks& hooks);
+void MineBonuses(GameState& state, GameHooks& hooks);
+void RandomBonus(GameState& state, GameHooks& hooks);
+
+}  // namespace detonia

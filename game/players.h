@@ -1,0 +1,48 @@
+// Players: creating and removing them, input words, the can-move tests, movement and the
+// per-tick player step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace detonia {
+
+struct GameState;
+class GameHooks;
+struct MsgPlayerCreated;
+
+// Fills the lowest free slot on its team's base and returns its number; 0 when all eight are
+// in use, or when the team is not in the area or the class is not 1 or 2 (nothing changes).
+uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,
+                     int playerClass);
+void ApplyPlayerCreated(GameState& state, const MsgPlayerCreated& message);
+// Frees a slot (0 or a number outside 1..8 does nothing); on the host the clients hear of it
+// and of every flag the player carried.
+void RemovePlayer(GameState& state, GameHooks& hooks, int slot);
+
+// The input word of local player 1 or 2: its keys and, after "Destroy", Leave.
+uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer);
+
+struct Cell {
+  int Column = 0;
+  int Row = 0;
+  bool operator==(const Cell&) const = default;
+};
+// The cell that holds the pixel (X + 20, Y + 20).
+Cell CentreCell(const GameState& state, int slot);
+
+bool CanMoveRight(const GameState& state, int slot);
+bool CanMoveLeft(const GameState& state, int slot);
+bool CanMoveUp(const GameState& state, int slot);
+bool CanMoveDown(const GameState& state, int slot);
+
+// Up to Speed one-pixel steps for the held directions, then the walking picture.
+void MovePlayer(GameState& state, int slot);
+
+// The per-tick step of every player: leave, respawn, actions, movement (host only).
+void PlayerStep(GameState& state, GameHooks& hooks);
+
+// The players' part of the bomb step: action delays and the appearing animation (host only).
+void PlayersTimerStep(GameState& state, GameHooks& hooks);
+
+}  // namespace detonia

@@ -1,0 +1,113 @@
+#include "game/round.h"
+
+#include <algorithm>
+
+#include "game/area_map.h"
+#include "game/bombs.h"
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "game/players.h"
+#include "game/scores.h"
+#include "game/send.h"
+
+namespace detonia {
+
+void FormShow(GameState& state, GameHooks& hooks, std::optional<uint64_t> seed) {
+  state.Rng.Seed(seed ? *seed : SeedFromClock());
+  state.HostRole = true;
+  state.ClientRole = false;
+  state.LocalSlot = {};
+  GameSettings& settings = state.Settings;
+  settings.KillsLimit = 10;
+  settings.PlaceCost = 1;
+  settings.ActionDelay = 7;
+  settings.BuildCost = 5;
+  settings.ScoreBonus = 7;
+  settings.BonusInterval = 300;
+  state.PlaySounds = true;
+  UpdateScores(state, hooks);
+  std::fill(std::begin(state.Area.BaseX), std::end(state.Area.BaseX), AbsentTeam);
+  std::fill(std::begin(state.Area.BaseY), std::end(state.Area.BaseY), AbsentTeam);
+  state.CreateEnabled = {false, true, true};
+  hooks.MenuStateChanged();
+}
+
+void ResetRound(GameState& state, GameHooks& hooks) {
+  state.RoundOver = false;
+  for (int team = 1; team <= TeamCount; ++team) {
+    state.Scores[team] = TeamScore{};
+    state.FlagCarrier[team] = 0;
+    state.TeamPresent[team] = false;
+  }
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+    if (state.Players[slot].InUse) RemovePlayer(state, hooks, slot);
+  for (int bomb = 1; bomb <= BombSlotCount; ++bomb)
+    if (state.Bombs[bomb].InUse) RemoveBomb(state, hooks, bomb);
+}
+
+bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileName) {
+  state.MapFileName = fileName;
+  return RestartArea(state, hooks);
+}
+
+bool RestartArea(GameState& state, GameHooks& hooks) {
+  ResetRound(state, hooks);
+  state.CreateEnabled[1] = state.CreateEnabled[2] = true;
+  hooks.MenuStateChanged();
+  if (std::string error = LoadAreaFile(state, state.MapFileName); !error.empty()) {
+    hooks.ShowError(error);
+    return false;
+  }
+  hooks.SetStatusText(AreaStatusText(state.Area));
+  hooks.FitViewToArea(state.Area.Width, state.Area.Height);
+  state.GroundDirty = true;
+  if (state.HostRole) {
+    SendToAll(state, hooks, MsgArea{state.Area});
+    MsgScores scores;
+    std::copy(state.Scores.begin() + 1, state.Scores.end(), scores.Teams.begin());
+    SendToAll(state, hooks, scores);
+  }
+  UpdateScores(state, hooks);
+  hooks.LayoutWindow();
+  return true;
+}
+
+void CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
+                       int team, int playerClass) {
+  if (player < 1 || player > LocalPlayerCount) return;
+  state.LeaveRequest[player] = false;
+  state.CreateEnabled[player] = false;
+  if (state.HostRole) {
+    state.LocalSlot[player] = CreatePlayer(state, hooks, name, team, playerClass);
+  } else {
+    MsgJoinRequest request;
+    request.PlayerNumber = static_cast<uint8_t>(player);
+    request.Name.Assign(name);
+    request.Team = static_cast<uint8_t>(team);
+    request.Class = static_cast<uint8_t>(playerClass);
+    SendToHost(state, hooks, request);
+  }
+  hooks.MenuStateChanged();
+}
+
+void DestroyLocalPlayer(GameState& state, GameHooks& hooks, int player) {
+  if (player < 1 || player > LocalPlayerCount) return;
+  state.CreateEnabled[player] = true;
+  state.LeaveRequest[player] = true;
+  hooks.MenuStateChanged();
+}
+
+void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions& options) {
+  GameSettings& settings = state.Settings;
+  settings.FlagsEnabled = options.FlagsEnabled;
+  settings.ScoreEnabled = options.ScoreEnabled;
+  settings.RandomBonuses = options.RandomBonuses;
+  settings.ResetBonusesOnDeath = options.ResetBonusesOnDeath;
+  settings.MinesEnabled = options.MinesEnabled;
+  settings.KillsLimit = std::max<int32_t>(options.KillsLimit, 1);
+  if (state.HostRole)
+    SendToAll(state, hooks, MsgSettings{settings.FlagsEnabled, settings.MinesEnabled});
+  state.GroundDirty = true;
+}
+
+}  // namespace detonia
