@@ -1,1 +1,383 @@
-namespace detonia {}
+#include "tools/sim/match.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/area_map.h"
+#include "game/game_hooks.h"
+#include "game/tick.h"
+#include "net/trace.h"
+
+namespace detonia {
+
+namespace {
+
+constexpr int64_t MaxTicks = 100'000'000;
+
+// Splits a line into words; "quoted text" with \" and \\ is one word; # starts a comment.
+bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '"') { closed = true; break; }
+        if (d == '\\' && i < line.size()) d = line[i++];
+        word += d;
+      }
+      if (!closed) { error = "a quoted text is not closed"; return false; }
+      word.insert(word.begin(), '"');  // marks the word as quoted
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& word, Number& value) {
+  int base = 10;
+  std::string_view digits = word;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  if (digits.empty()) return false;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+bool ParseLocalPlayer(const std::string& word, int& player) {
+  if (word == "one") player = 1;
+  else if (word == "two") player = 2;
+  else return false;
+  return true;
+}
+
+bool ParseSettings(const std::vector<std::string>& words, size_t first, ServerOptions& options,
+                   std::string& error) {
+  for (size_t i = first; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos) { error = "a setting is written key=value, not " + word; return false; }
+    const std::string key = word.substr(0, equals);
+    int64_t value = 0;
+    if (!ParseNumber(word.substr(equals + 1), value)) { error = "the value of " + key + " is not a number"; return false; }
+    bool* flag = key == "flags"    ? &options.FlagsEnabled
+                 : key == "score"  ? &options.ScoreEnabled
+                 : key == "random" ? &options.RandomBonuses
+                 : key == "reset"  ? &options.ResetBonusesOnDeath
+                 : key == "mines"  ? &options.MinesEnabled
+                                   : nullptr;
+    if (flag) {
+      if (value != 0 && value != 1) { error = key + " takes 0 or 1"; return false; }
+      *flag = value == 1;
+    } else if (key == "kills") {
+      if (value < 1 || value > INT32_MAX) { error = "kills takes 1 to 2147483647"; return false; }
+      options.KillsLimit = static_cast<int32_t>(value);
+    } else {
+      error = "unknown setting " + key;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseHex(const std::string& text, std::vector<uint8_t>& bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    uint8_t byte = 0;
+    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, byte, 16);
+    if (ec != std::errc() || end != text.data() + i + 2) return false;
+    bytes.push_back(byte);
+  }
+  return true;
+}
+
+bool IsQuoted(const std::string& word) { return !word.empty() && word[0] == '"'; }
+std::string Unquoted(const std::string& word) { return IsQuoted(word) ? word.substr(1) : word; }
+
+// One "at TICK ..." line.
+bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::path& baseDir,
+                MatchEvent& event, std::string& error) {
+  if (words.size() < 3 || !ParseNumber(words[1], event.Tick) || event.Tick < 1) {
+    error = "an event is written: at TICK WHAT ..., with TICK 1 or more";
+    return false;
+  }
+  const std::string& what = words[2];
+  auto arguments = [&](size_t count, const char* form) {
+    if (words.size() == count + 3) return true;
+    error = std::string("write: at TICK ") + form;
+    return false;
+  };
+  if (what == "create") {
+    event.What = MatchEvent::Kind::Create;
+    if (!arguments(4, "create one|two \"NAME\" TEAM CLASS")) return false;
+    if (!ParseLocalPlayer(words[3], event.Player)) { error = "create names player one or two"; return false; }
+    event.Name = Unquoted(words[4]);
+    if (event.Name.empty()) { error = "a player needs a name"; return false; }
+    if (!ParseNumber(words[5], event.Team) || !IsTeamNumber(event.Team)) { error = "the team is 1 to 4"; return false; }
+    if (!ParseNumber(words[6], event.Class) || (event.Class != ClassBomber && event.Class != ClassEngineer)) {
+      error = "the class is 1 (Bomber) or 2 (Engineer)";
+      return false;
+    }
+  } else if (what == "keys") {
+    event.What = MatchEvent::Kind::Keys;
+    if (!arguments(2, "keys one|two WORD")) return false;
+    if (!ParseLocalPlayer(words[3], event.Player)) { error = "keys names player one or two"; return false; }
+    uint32_t keys = 0;
+    if (!ParseNumber(words[4], keys) || (keys & ~uint32_t{InputKeyBits}) != 0) {
+      error = "the keys are an input word made of 0x0002 0x0004 0x0008 0x0010 0x0020 0x0040";
+      return false;
+    }
+    event.Keys = static_cast<uint16_t>(keys);
+  } else if (what == "destroy") {
+    event.What = MatchEvent::Kind::Destroy;
+    if (!arguments(1, "destroy one|two")) return false;
+    if (!ParseLocalPlayer(words[3], event.Player)) { error = "destroy names player one or two"; return false; }
+  } else if (what == "loadmap") {
+    event.What = MatchEvent::Kind::LoadMap;
+    if (!arguments(1, "loadmap PATH")) return false;
+    event.MapPath = (baseDir / Unquoted(words[3])).string();
+  } else if (what == "settings") {
+    event.What = MatchEvent::Kind::Settings;
+    if (!ParseSettings(words, 3, event.Options, error)) return false;
+  } else {
+    error = "unknown event " + what;
+    return false;
+  }
+  return true;
+}
+
+class SimHooks : public GameHooks {
+ public:
+  SimHooks(MatchOutcome& outcome, std::ostream* trace) : outcome_(outcome), trace_(trace) {}
+
+  int64_t Tick = 0;
+  std::array<uint16_t, LocalPlayerCount + 1> Keys{};
+
+  void SendMessage(const Recipient& recipient, std::span<const uint8_t> bytes) override {
+    if (trace_) *trace_ << TraceLine(Tick, recipient, bytes) << '\n';
+  }
+  uint16_t ReadKeys(int localPlayer) override { return Keys[localPlayer]; }
+  // Every successful load or received area ends in fitting the view to it.
+  void FitViewToArea(int, int) override { outcome_.LastLoaded = outcome_.State.Area; }
+  void ShowGameOver(const GameOverRanking&) override { ++outcome_.GamesOver; }
+  void ShowError(const std::string& text) override { Problem(text); }
+
+  void Problem(const std::string& text) {
+    outcome_.Problems.push_back("tick " + std::to_string(Tick) + ": " + text);
+  }
+
+ private:
+  MatchOutcome& outcome_;
+  std::ostream* trace_;
+};
+
+void RunEvent(const MatchEvent& event, MatchOutcome& outcome, SimHooks& hooks) {
+  GameState& state = outcome.State;
+  const char* who = event.Player == 1 ? "one" : "two";
+  switch (event.What) {
+    case MatchEvent::Kind::Create:
+      // The window offers only what the menu and the dialog allow.
+      if (!state.CreateEnabled[event.Player])
+        hooks.Problem(std::string("create ") + who + ": the Create item is disabled");
+      else if (!TeamInArea(state.Area, event.Team))
+        hooks.Problem(std::string("create ") + who + ": team " + std::to_string(event.Team) + " is not in the area");
+      else
+        CreateLocalPlayer(state, hooks, event.Player, event.Name, event.Team, event.Class);
+      break;
+    case MatchEvent::Kind::Keys:
+      hooks.Keys[event.Player] = event.Keys;
+      break;
+    case MatchEvent::Kind::Destroy:
+      if (state.CreateEnabled[event.Player])
+        hooks.Problem(std::string("destroy ") + who + ": the Destroy item is disabled");
+      else
+        DestroyLocalPlayer(state, hooks, event.Player);
+      break;
+    case MatchEvent::Kind::LoadMap:
+      LoadMapCommand(state, hooks, event.MapPath);
+      break;
+    case MatchEvent::Kind::Settings:
+      ApplyServerOptions(state, hooks, event.Options);
+      break;
+  }
+}
+
+std::string QuoteName(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir) {
+  MatchParse result;
+  Match match;
+  bool sawHeader = false;
+  bool sawTicks = false;
+  int lineNumber = 0;
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    std::vector<std::string> words;
+    std::string error;
+    auto fail = [&](const std::string& what) {
+      result.Errors.push_back(std::to_string(lineNumber) + ": " + what);
+    };
+    if (!SplitWords(line, words, error)) { fail(error); continue; }
+    if (words.empty()) continue;
+    const std::string& key = words[0];
+    if (!sawHeader) {
+      if (key != "detonia-match" || words.size() != 2 || words[1] != "1") {
+        fail("a match file begins with: detonia-match 1");
+        break;
+      }
+      sawHeader = true;
+      continue;
+    }
+    if (key == "seed") {
+      uint64_t seed = 0;
+      if (words.size() != 2 || !ParseNumber(words[1], seed)) fail("write: seed NUMBER");
+      else match.Seed = seed;
+    } else if (key == "settings") {
+      if (!ParseSettings(words, 1, match.Settings, error)) fail(error);
+    } else if (key == "map") {
+      if (words.size() != 2) fail("write: map PATH");
+      else match.MapPath = (baseDir / Unquoted(words[1])).string();
+    } else if (key == "map-hex") {
+      if (words.size() != 2 || !ParseHex(words[1], match.MapBytes) || match.MapBytes.size() != AreaMapSize)
+        fail("write: map-hex and the 1675 bytes of a map in hex");
+    } else if (key == "ticks") {
+      if (words.size() != 2 || !ParseNumber(words[1], match.Ticks) || match.Ticks < 0 || match.Ticks > MaxTicks)
+        fail("write: ticks N, with N from 0 to 100000000");
+      else sawTicks = true;
+    } else if (key == "at") {
+      MatchEvent event;
+      event.Line = lineNumber;
+      if (!ParseEvent(words, baseDir, event, error)) fail(error);
+      else match.Events.push_back(std::move(event));
+    } else {
+      fail("unknown line " + key);
+    }
+  }
+  if (!sawHeader && result.Errors.empty()) result.Errors.push_back("1: a match file begins with: detonia-match 1");
+  if (sawHeader && !sawTicks) result.Errors.push_back(std::to_string(lineNumber) + ": the match needs a ticks line");
+  if (!match.MapPath.empty() && !match.MapBytes.empty())
+    result.Errors.push_back("the match has both map and map-hex");
+  for (const MatchEvent& event : match.Events)
+    if (sawTicks && event.Tick > match.Ticks)
+      result.Errors.push_back(std::to_string(event.Line) + ": tick " + std::to_string(event.Tick) +
+                              " comes after the last tick " + std::to_string(match.Ticks));
+  if (!result.Errors.empty()) return result;
+  std::stable_sort(match.Events.begin(), match.Events.end(),
+                   [](const MatchEvent& a, const MatchEvent& b) { return a.Tick < b.Tick; });
+  result.Parsed = std::move(match);
+  return result;
+}
+
+MatchParse ReadMatchFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    MatchParse result;
+    result.Errors.push_back(file.string() + ": cannot be opened");
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseMatch(text.str(), file.parent_path());
+}
+
+MatchOutcome RunMatch(const Match& match, std::ostream* trace) {
+  MatchOutcome outcome;
+  SimHooks hooks(outcome, trace);
+  GameState& state = outcome.State;
+  FormShow(state, hooks, match.Seed);
+  GameSettings& settings = state.Settings;
+  settings.FlagsEnabled = match.Settings.FlagsEnabled;
+  settings.ScoreEnabled = match.Settings.ScoreEnabled;
+  settings.RandomBonuses = match.Settings.RandomBonuses;
+  settings.ResetBonusesOnDeath = match.Settings.ResetBonusesOnDeath;
+  settings.MinesEnabled = match.Settings.MinesEnabled;
+  settings.KillsLimit = match.Settings.KillsLimit;
+
+  // A map given in hex is loaded from a file of our own, so that later rounds can read it again.
+  std::filesystem::path hexFile;
+  if (!match.MapBytes.empty()) {
+    char name[64];
+    std::snprintf(name, sizeof name, "detonia-match-%lld-%p.dtm",
+                  static_cast<long long>(std::filesystem::file_time_type::clock::now().time_since_epoch().count()),
+                  static_cast<void*>(&outcome));
+    hexFile = std::filesystem::temp_directory_path() / name;
+    std::ofstream out(hexFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(match.MapBytes.data()), static_cast<std::streamsize>(match.MapBytes.size()));
+  }
+  const std::string firstMap = hexFile.empty() ? match.MapPath : hexFile.string();
+  if (!firstMap.empty()) LoadMapCommand(state, hooks, firstMap);
+
+  auto next = match.Events.begin();
+  for (int64_t tick = 1; tick <= match.Ticks; ++tick) {
+    hooks.Tick = tick;
+    for (; next != match.Events.end() && next->Tick == tick; ++next) RunEvent(*next, outcome, hooks);
+    DXTimer1Timer(state, hooks);
+  }
+  if (!hexFile.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(hexFile, ignored);
+  }
+  return outcome;
+}
+
+std::string FormatStateReport(const MatchOutcome& outcome) {
+  const GameState& state = outcome.State;
+  std::ostringstream out;
+  for (int team = 1; team <= TeamCount; ++team) {
+    const TeamScore& score = state.Scores[team];
+    out << "team " << team << " kills=" << score.Kills << " score=" << score.Score
+        << " place=" << score.Place << '\n';
+  }
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    const PlayerSlot& p = state.Players[slot];
+    if (!p.InUse) continue;
+    out << "player " << slot << " name=" << QuoteName(p.Name.View()) << " team=" << int(p.Team)
+        << " class=" << int(p.Class) << " x=" << p.X << " y=" << p.Y << " frame=" << int(p.Frame)
+        << " bombs=" << int(p.BombsLeft) << " range=" << int(p.Range) << " speed=" << int(p.Speed) << '\n';
+  }
+  for (int slot = 1; slot <= BombSlotCount; ++slot) {
+    const BombSlot& b = state.Bombs[slot];
+    if (!b.InUse) continue;
+    out << "bomb " << slot << " x=" << b.X << " y=" << b.Y << " fuse=" << b.Fuse
+        << " range=" << int(b.Range) << " owner=" << int(b.Owner) << '\n';
+  }
+  for (int team = 1; team <= TeamCount; ++team)
+    out << "flag " << team << " carrier=" << int(state.FlagCarrier[team]) << '\n';
+  for (int layer = 1; layer <= LayerCount; ++layer)
+    for (int row = 1; row <= MaxAreaSize; ++row)
+      for (int column = 1; column <= MaxAreaSize; ++column) {
+        const uint8_t now = CellValue(state.Area, layer, column, row);
+        if (now != CellValue(outcome.LastLoaded, layer, column, row))
+          out << "cell " << layer << ' ' << column << ' ' << row << ' ' << int(now) << '\n';
+      }
+  out << "games-over " << outcome.GamesOver << '\n';
+  return out.str();
+}
+
+}  // namespace detonia

@@ -1,0 +1,60 @@
+// Recorded matches: a text file of settings, a map and timed events, played without a window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/round.h"
+
+namespace detonia {
+
+struct MatchEvent {
+  enum class Kind { Create, Keys, Destroy, LoadMap, Settings };
+  Kind What = Kind::Create;
+  int64_t Tick = 0;
+  int Line = 0;
+  int Player = 0;  // local player 1 or 2
+  std::string Name;
+  int Team = 0;
+  int Class = 0;
+  uint16_t Keys = 0;
+  std::string MapPath;  // resolved against the match file's folder
+  ServerOptions Options;
+};
+
+struct Match {
+  std::optional<uint64_t> Seed;
+  ServerOptions Settings;
+  std::string MapPath;             // "map", resolved; empty when none
+  std::vector<uint8_t> MapBytes;   // "map-hex"
+  int64_t Ticks = 0;
+  std::vector<MatchEvent> Events;  // by tick, then in file order
+};
+
+struct MatchParse {
+  std::optional<Match> Parsed;
+  std::vector<std::string> Errors;  // "LINE: what is wrong"
+};
+MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir);
+MatchParse ReadMatchFile(const std::filesystem::path& file);
+
+struct MatchOutcome {
+  GameState State;
+  AreaMap LastLoaded;                 // the area as last loaded, before this round's changes
+  int GamesOver = 0;                  // "Game over" rankings shown
+  std::vector<std::string> Problems;  // refused events and errors the game reported
+};
+
+// Plays the match on a host without a window; writes one trace line per message sent.
+MatchOutcome RunMatch(const Match& match, std::ostream* trace);
+
+// The state file: teams, players, bombs, flags and every cell that differs from LastLoaded.
+std::string FormatStateReport(const MatchOutcome& outcome);
+
+}  // namespace detonia
