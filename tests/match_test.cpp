@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "test_support.h"
+#include "tools/sim/match.h"
+
+namespace detonia {
+namespace {
+
+TEST(ParseMatch, ReadsEveryLineKind) {
+  const auto parse = ParseMatch(R"(# a comment
+detonia-match 1
+seed 42
+settings flags=1 score=0 random=1 reset=1 mines=0 kills=7
+map maps/arena.dtm   # relative to the match file
+ticks 400
+at 90 destroy two
+at 1 create one "Alice \"A\"" 1 1
+at 1 create two "Bob" 2 2
+at 40 keys one 0x0008
+at 300 loadmap other.dtm
+at 300 settings kills=3
+)", "/base");
+  ASSERT_TRUE(parse.Parsed) << parse.Errors.front();
+  const Match& m = *parse.Parsed;
+  EXPECT_EQ(m.Seed, 42u);
+  EXPECT_TRUE(m.Settings.FlagsEnabled && m.Settings.RandomBonuses && m.Settings.ResetBonusesOnDeath);
+  EXPECT_FALSE(m.Settings.ScoreEnabled || m.Settings.MinesEnabled);
+  EXPECT_EQ(m.Settings.KillsLimit, 7);
+  EXPECT_EQ(m.MapPath, "/base/maps/arena.dtm");
+  EXPECT_EQ(m.Ticks, 400);
+  ASSERT_EQ(m.Events.size(), 6u);
+  // By tick, and in file order within a tick.
+  EXPECT_EQ(m.Events[0].Name, "Alice \"A\"");
+  EXPECT_EQ(m.Events[1].Name, "Bob");
+  EXPECT_EQ(m.Events[1].Class, 2);
+  EXPECT_EQ(m.Events[2].Keys, InputRight);
+  EXPECT_EQ(m.Events[3].What, MatchEvent::Kind::Destroy);
+  EXPECT_EQ(m.Events[3].Player, 2);
+  EXPECT_EQ(m.Events[4].MapPath, "/base/other.dtm");
+  EXPECT_EQ(m.Events[5].Options.KillsLimit, 3);
+}
+
+TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ticks 5\n", "1: a match file begins with"},
+      {"detonia-match 2\nticks 5\n", "1: a match file begins with"},
+      {"detonia-match 1\n", "the match needs a ticks line"},
+      {"detonia-match 1\nticks -1\n", "2: write: ticks N"},
+      {"detonia-match 1\nticks 5\nat 6 keys one 8\n", "3: tick 6 comes after the last tick 5"},
+      {"detonia-match 1\nticks 5\nat 0 keys one 8\n", "3: an event is written"},
+      {"detonia-match 1\nticks 5\nat 1 keys three 8\n", "keys names player one or two"},
+      {"detonia-match 1\nticks 5\nat 1 keys one 0x0100\n", "the keys are an input word"},
+      {"detonia-match 1\nticks 5\nat 1 create one \"A\" 5 1\n", "the team is 1 to 4"},
+      {"detonia-match 1\nticks 5\nat 1 create one \"A\" 1 3\n", "the class is 1"},
+      {"detonia-match 1\nticks 5\nat 1 create one \"\" 1 1\n", "a player needs a name"},
+      {"detonia-match 1\nticks 5\nat 1 create one \"A 1 1\n", "a quoted text is not closed"},
+      {"detonia-match 1\nticks 5\nat 1 jump one\n", "unknown event jump"},
+      {"detonia-match 1\nticks 5\nsettings kills=0\n", "kills takes 1"},
+      {"detonia-match 1\nticks 5\nsettings flags=2\n", "flags takes 0 or 1"},
+      {"detonia-match 1\nticks 5\nsettings speed=2\n", "unknown setting speed"},
+      {"detonia-match 1\nticks 5\nmap-hex 00ff\n", "the 1675 bytes"},
+      {"detonia-match 1\nticks 5\nwhatever\n", "unknown line whatever"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto parse = ParseMatch(text, ".");
+    EXPECT_FALSE(parse.Parsed) << text;
+    ASSERT_FALSE(parse.Errors.empty()) << text;
+    EXPECT_NE(parse.Errors.front().find(expected), std::string::npos) << text << " gave " << parse.Errors.front();
+  }
+}
+
+std::string HexOf(const AreaMap& area) {
+  std::ostringstream hex;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&area);
+  for (size_t i = 0; i < sizeof area; ++i) hex << std::hex << (bytes[i] >> 4) << (bytes[i] & 15);
+  return hex.str();
+}
+
+TEST(RunMatch, MapHexPlaysAndReportsRefusedEvents) {
+  const std::string text = "detonia-match 1\nseed 1\nmap-hex " + HexOf(test::OpenField()) +
+                           "\nticks 3\n"
+                           "at 1 create one \"Ann\" 3 1\n"  // Yellow is not in this area
+                           "at 2 create one \"Ann\" 1 1\n"
+                           "at 3 create one \"Ann\" 1 1\n";  // the item is disabled by now
+  const auto parse = ParseMatch(text, ".");
+  ASSERT_TRUE(parse.Parsed);
+  std::ostringstream trace;
+  const MatchOutcome outcome = RunMatch(*parse.Parsed, &trace);
+  ASSERT_EQ(outcome.Problems.size(), 2u);
+  EXPECT_EQ(outcome.Problems[0], "tick 1: create one: team 3 is not in the area");
+  EXPECT_EQ(outcome.Problems[1], "tick 3: create one: the Create item is disabled");
+  EXPECT_NE(trace.str().find("0 all MsgArea 01 09 54 65 73 74"), std::string::npos);  // 9, "Test"
+  EXPECT_NE(trace.str().find("2 all MsgPlayerCreated 05 01 03 41 6e 6e"), std::string::npos);
+
+  const std::string report = FormatStateReport(outcome);
+  EXPECT_NE(report.find("player 1 name=\"Ann\" team=1 class=1 x=40 y=40 frame=14 bombs=1 range=1 speed=5\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("team 1 kills=0 score=0 place=0\n"), std::string::npos);
+  EXPECT_NE(report.find("flag 4 carrier=0\n"), std::string::npos);
+  EXPECT_EQ(report.find("cell "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace detonia
