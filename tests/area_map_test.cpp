@@ -42,7 +42,7 @@ TEST(LoadAreaFile, AcceptsOnlyWholeUsableRecords) {
     AreaMap area = test::OpenField();
     c.Change(area);
     std::vector<uint8_t> bytes(c.Size, 0xEE);
-    std::memcpy(bytes.data(), &area, std::min(c.Size, sizeof area));
+    if (c.Size > 0) std::memcpy(bytes.data(), &area, std::min(c.Size, sizeof area));
     test::WriteBytes(dir / "m.dtm", bytes.data(), bytes.size());
 
     GameState state;
