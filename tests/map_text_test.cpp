@@ -1,3 +1,5 @@
+#include "tools/map/map_text.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "game/area_map.h"
-#include "tools/map/map_text.h"
 
 namespace detonia {
 namespace {
@@ -47,7 +48,8 @@ std::string ReadText(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ErrorList(const MapTextParse& parsed) {
@@ -98,19 +100,11 @@ std::vector<fs::path> ShippedMapTexts() {
 // A small good map: Red and Blue in a framed 7 by 4 room.
 const std::vector<std::string> GoodLines = {
     "name \"Room\"",  // line 1
-    "size 7 4",
-    "base red 2 2",
-    "base blue 6 3",
+    "size 7 4",      "base red 2 2", "base blue 6 3",
     "ground",  // line 5
-    "1111111",
-    "1222221",
-    "1222221",
-    "1111111",
+    "1111111",       "1222221",      "1222221",       "1111111",
     "blocks",  // line 10
-    "legend x 4",
-    "#######",
-    "#..x..#",
-    "#..o..#",
+    "legend x 4",    "#######",      "#..x..#",       "#..o..#",
     "#######",  // line 15
 };
 
@@ -128,7 +122,8 @@ AreaMap GoodArea() {
 
 TEST(MapTextRoundTrip, RandomRecordsComeBackByteForByte) {
   std::mt19937 rng(1675);
-  for (int i = 0; i < 300; ++i) ExpectRoundTrip(RandomArea(rng), "random record " + std::to_string(i));
+  for (int i = 0; i < 300; ++i)
+    ExpectRoundTrip(RandomArea(rng), "random record " + std::to_string(i));
 }
 
 TEST(MapTextRoundTrip, RecordsAtTheEdgesComeBackByteForByte) {
@@ -257,9 +252,15 @@ TEST(MapTextParse, MangledTextsNeverCrash) {
     for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0 && !text.empty(); --edits) {
       const size_t at = rng() % text.size();
       switch (rng() % 3) {
-        case 0: text[at] = static_cast<char>(rng() % 256); break;
-        case 1: text.erase(at, 1 + rng() % 30); break;
-        default: text.insert(at, 1, Inserts[rng() % Inserts.size()]); break;
+        case 0:
+          text[at] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          text.erase(at, 1 + rng() % 30);
+          break;
+        default:
+          text.insert(at, 1, Inserts[rng() % Inserts.size()]);
+          break;
       }
     }
     const MapTextParse parsed = ParseMapText(text);
@@ -283,8 +284,7 @@ TEST(CheckMap, ReportsEachProblemOnce) {
       {"base outside", [](AreaMap& a) { a.BaseY[1] = 5; }, AreaMapSize, "outside"},
       {"name length above 64", [](AreaMap& a) { a.Name.Length = 65; }, AreaMapSize,
        "name length byte is 65"},
-      {"base on a wall",
-       [](AreaMap& a) { CellRef(a, BlockLayer, 2, 2) = 101; }, AreaMapSize,
+      {"base on a wall", [](AreaMap& a) { CellRef(a, BlockLayer, 2, 2) = 101; }, AreaMapSize,
        "Red at column 2, row 2 stands on block code 101"},
       {"base boxed in",
        [](AreaMap& a) { CellRef(a, BlockLayer, 3, 2) = CellRef(a, BlockLayer, 2, 3) = 2; },
@@ -303,12 +303,10 @@ TEST(CheckMap, ReportsEachProblemOnce) {
        },
        AreaMapSize, "Red and Blue share the base at column 2, row 2"},
       {"one team", [](AreaMap& a) { a.BaseX[1] = AbsentTeam; }, AreaMapSize, "only Red"},
-      {"walkable border",
-       [](AreaMap& a) { CellRef(a, BlockLayer, 4, 4) = 204; }, AreaMapSize,
+      {"walkable border", [](AreaMap& a) { CellRef(a, BlockLayer, 4, 4) = 204; }, AreaMapSize,
        "open (not a block, code 2 to 199) at 1 cell: column 4, row 4"},
-      {"bomb on a mine stored",
-       [](AreaMap& a) { CellRef(a, BlockLayer, 3, 3) = BlockBombOnMine; }, AreaMapSize,
-       "bomb"},
+      {"bomb on a mine stored", [](AreaMap& a) { CellRef(a, BlockLayer, 3, 3) = BlockBombOnMine; },
+       AreaMapSize, "bomb"},
   };
   for (const auto& c : cases) {
     AreaMap area = GoodArea();
@@ -382,7 +380,8 @@ TEST(ShippedMaps, EveryBaseLetsItsPlayerEscapeItsFirstBombAndReachTheOthers) {
         }
       }
       const auto walk = Steps(a, x, y, IsPassableBlock);
-      EXPECT_TRUE(std::any_of(walk.begin(), walk.end(), [](const auto& s) { return s.second == 2; }));
+      EXPECT_TRUE(
+          std::any_of(walk.begin(), walk.end(), [](const auto& s) { return s.second == 2; }));
       const auto bombing = Steps(a, x, y, [](uint8_t c) { return IsPassableBlock(c) || c <= 100; });
       for (int other = 1; other <= TeamCount; ++other) {
         if (TeamInArea(a, other)) {
@@ -404,8 +403,9 @@ class MapTool : public ::testing::Test {
 
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("detonia-map-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(getpid()));
+           ("detonia-map-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

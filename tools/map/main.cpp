@@ -148,8 +148,8 @@ int Check(const std::string& in) {
   if (!problems.empty()) return ExitProblem;
   int teams = 0;
   for (int team = 1; team <= detonia::TeamCount; ++team) teams += detonia::TeamInArea(area, team);
-  std::cout << in << ": ok, " << int{area.Width} << " by "
-            << int{area.Height} << ", " << teams << " teams\n";
+  std::cout << in << ": ok, " << int{area.Width} << " by " << int{area.Height} << ", " << teams
+            << " teams\n";
   return 0;
 }
 

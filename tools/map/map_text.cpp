@@ -30,9 +30,9 @@ struct DefaultChar {
 
 // Built-in characters, at most one per code, so that common maps need no legend and the dump
 // of a code has one obvious spelling.
-constexpr DefaultChar GroundDefaults[] = {
-    {'.', 0}, {'1', 1}, {'2', 2}, {'3', 3},   {'4', 4},   {'5', 5},   {'6', 6},
-    {'7', 7}, {'8', 8}, {'9', 9}, {'r', 10},  {'b', 11},  {'y', 12},  {'g', 13}};
+constexpr DefaultChar GroundDefaults[] = {{'.', 0},  {'1', 1},  {'2', 2},  {'3', 3}, {'4', 4},
+                                          {'5', 5},  {'6', 6},  {'7', 7},  {'8', 8}, {'9', 9},
+                                          {'r', 10}, {'b', 11}, {'y', 12}, {'g', 13}};
 constexpr DefaultChar BlockDefaults[] = {{'.', 0},   {'+', 2},   {'o', 3},   {'#', 101},
                                          {'=', 102}, {'H', 105}, {'h', 106}, {'M', 200}};
 constexpr DefaultChar DigitDefaults[] = {{'.', 0}, {'1', 1}, {'2', 2}, {'3', 3}, {'4', 4},
@@ -40,9 +40,12 @@ constexpr DefaultChar DigitDefaults[] = {{'.', 0}, {'1', 1}, {'2', 2}, {'3', 3},
 
 std::span<const DefaultChar> DefaultsOf(int layer) {
   switch (layer) {
-    case GroundLayer: return GroundDefaults;
-    case BlockLayer: return BlockDefaults;
-    default: return DigitDefaults;
+    case GroundLayer:
+      return GroundDefaults;
+    case BlockLayer:
+      return BlockDefaults;
+    default:
+      return DigitDefaults;
   }
 }
 
@@ -230,7 +233,7 @@ class TextParser {
   bool GridLine(int number, std::string_view line) {
     const bool blanks = line.find_first_of(" \t") != std::string_view::npos;
     const std::vector<std::string_view> words = Words(line);
-    if (blanks && words[0] == "legend") {
+    if (words[0] == "legend" && (blanks || line.size() != static_cast<size_t>(width_))) {
       if (rows_ > 0)
         Error(number, "legend lines belong above the first row of " + GridName());
       else
@@ -262,8 +265,8 @@ class TextParser {
       return;
     }
     if (line.size() != static_cast<size_t>(width_)) {
-      Error(number, where + " has " + std::to_string(line.size()) +
-                        " characters; the area is " + std::to_string(width_) + " wide");
+      Error(number, where + " has " + std::to_string(line.size()) + " characters; the area is " +
+                        std::to_string(width_) + " wide");
       return;
     }
     for (int column = 1; column <= width_; ++column) {
@@ -373,8 +376,8 @@ class TextParser {
 
   void NameLength(int number, const std::vector<std::string_view>& words) {
     if (!Once(name_length_line_, number, "namelength")) return;
-    const auto length = words.size() == 2 ? ToNumber(words[1], AreaNameCapacity + 1, 255)
-                                          : std::nullopt;
+    const auto length =
+        words.size() == 2 ? ToNumber(words[1], AreaNameCapacity + 1, 255) : std::nullopt;
     if (!length) {
       Error(number, "namelength is one number from 65 to 255 (a shorter length is the name's)");
       return;
@@ -383,8 +386,8 @@ class TextParser {
   }
 
   void NameByte(int number, const std::vector<std::string_view>& words) {
-    const auto position = words.size() == 3 ? ToNumber(words[1], 1, AreaNameCapacity)
-                                            : std::nullopt;
+    const auto position =
+        words.size() == 3 ? ToNumber(words[1], 1, AreaNameCapacity) : std::nullopt;
     const auto value = words.size() == 3 ? ToNumber(words[2], 0, 255) : std::nullopt;
     if (!position || !value) {
       Error(number, "namebyte is a position from 1 to 64 and a value from 0 to 255");
@@ -415,8 +418,9 @@ class TextParser {
   void Base(int number, const std::vector<std::string_view>& words) {
     const int team = words.size() >= 2 ? TeamOfKey(words[1]) : 0;
     if (words.size() != 4 || team == 0) {
-      Error(number, "base is a team (red, blue, yellow, green), a column and a row, "
-                    "e.g. base red 2 2");
+      Error(number,
+            "base is a team (red, blue, yellow, green), a column and a row, "
+            "e.g. base red 2 2");
       return;
     }
     if (!Once(base_line_[team - 1], number, "base " + std::string(words[1]))) return;
@@ -456,8 +460,9 @@ class TextParser {
     const auto y = words.size() == 5 ? ToNumber(words[3], 1, MaxAreaSize) : std::nullopt;
     const auto value = words.size() == 5 ? ToNumber(words[4], 0, 255) : std::nullopt;
     if (layer == 0 || !x || !y || !value) {
-      Error(number, "cell is a layer (ground, blocks, spare, bonus), a column and a row from 1 "
-                    "to 20 and a code from 0 to 255");
+      Error(number,
+            "cell is a layer (ground, blocks, spare, bonus), a column and a row from 1 "
+            "to 20 and a code from 0 to 255");
       return;
     }
     if (!cells_.emplace(std::tuple{layer, *x, *y}, std::pair{number, *value}).second)
@@ -472,8 +477,8 @@ class TextParser {
     rows_ = 0;
     discard_ = grid_line_[layer - 1] != 0;
     if (discard_)
-      Error(number, "a second " + std::string(LayerKeys[layer - 1]) + " grid; the first is at line " +
-                        std::to_string(grid_line_[layer - 1]));
+      Error(number, "a second " + std::string(LayerKeys[layer - 1]) +
+                        " grid; the first is at line " + std::to_string(grid_line_[layer - 1]));
     else
       grid_line_[layer - 1] = number;
     codes_ = DefaultCharCodes(layer);
@@ -523,8 +528,7 @@ class TextParser {
     if (!header_done_) FinishHeader(0);
     if (stopped_) return;
     for (int layer : {GroundLayer, BlockLayer})
-      if (grid_line_[layer - 1] == 0)
-        Error(0, "no " + std::string(LayerKeys[layer - 1]) + " grid");
+      if (grid_line_[layer - 1] == 0) Error(0, "no " + std::string(LayerKeys[layer - 1]) + " grid");
     for (const auto& [where, entry] : cells_) {
       const auto [layer, x, y] = where;
       CellRef(area_, layer, x, y) = static_cast<uint8_t>(entry.second);
@@ -558,7 +562,7 @@ class TextParser {
   CharCodes codes_{};
   std::array<bool, 128> legend_set_{};
   std::array<int, LayerCount> grid_line_{};
-  int layer_done_ = 0;     // the grid whose last row was read last
+  int layer_done_ = 0;  // the grid whose last row was read last
   int last_row_line_ = 0;
   int previous_line_ = 0;  // the last line that was not blank
 
@@ -567,7 +571,7 @@ class TextParser {
 
 // The characters of one layer's grid in a dump.
 struct LayerChars {
-  std::array<char, 256> CharOf{};  // 0: the code has no character; its cells get Fill
+  std::array<char, 256> CharOf{};            // 0: the code has no character; its cells get Fill
   std::vector<std::pair<int, char>> Legend;  // code, character
   char Fill = '.';
 };
@@ -597,8 +601,7 @@ LayerChars ChooseChars(const AreaMap& area, int layer, int width, int height) {
   std::vector<int> rest;
   for (int code = 0; code < 256; ++code)
     if (count[code] > 0 && chars.CharOf[code] == 0) rest.push_back(code);
-  std::stable_sort(rest.begin(), rest.end(),
-                   [&](int a, int b) { return count[a] > count[b]; });
+  std::stable_sort(rest.begin(), rest.end(), [&](int a, int b) { return count[a] > count[b]; });
   for (size_t i = 0; i < rest.size() && i < pool.size(); ++i) {
     chars.CharOf[rest[i]] = pool[i];
     chars.Legend.emplace_back(rest[i], pool[i]);
@@ -671,8 +674,8 @@ std::string FormatMapText(const AreaMap& area) {
 
   std::string cellLines;
   for (int layer = 1; layer <= LayerCount; ++layer) {
-    const bool shown = layer == GroundLayer || layer == BlockLayer ||
-                       !LayerIsEmpty(area, layer, width, height);
+    const bool shown =
+        layer == GroundLayer || layer == BlockLayer || !LayerIsEmpty(area, layer, width, height);
     const LayerChars chars = shown ? ChooseChars(area, layer, width, height) : LayerChars{};
     if (shown) {
       out += "\n" + std::string(LayerKeys[layer - 1]) + "\n";
@@ -691,8 +694,8 @@ std::string FormatMapText(const AreaMap& area) {
         const uint8_t value = CellValue(area, layer, x, y);
         const bool inGrid = shown && x <= width && y <= height;
         if (inGrid ? chars.CharOf[value] == 0 : value != 0)
-          cellLines += "cell " + std::string(LayerKeys[layer - 1]) + " " + std::to_string(x) +
-                       " " + std::to_string(y) + " " + std::to_string(value) + "\n";
+          cellLines += "cell " + std::string(LayerKeys[layer - 1]) + " " + std::to_string(x) + " " +
+                       std::to_string(y) + " " + std::to_string(value) + "\n";
       }
     }
   }
@@ -762,10 +765,10 @@ std::vector<std::string> CheckMap(const AreaMap& area, size_t fileSize) {
     }
   if (!open.empty())
     problems.push_back("the border of the area is open (not a block, code 2 to 199) at " +
-                       std::to_string(open.size()) + " cells: " + CellList(open));
+                       Count(open.size(), "cell") + ": " + CellList(open));
   if (!bombs.empty())
     problems.push_back("a bomb (block code 1 or 107), which only a running game has, lies at " +
-                       std::to_string(bombs.size()) + " cells: " + CellList(bombs));
+                       Count(bombs.size(), "cell") + ": " + CellList(bombs));
   return problems;
 }
 
