@@ -1,1 +1,169 @@
-int main() { return 0; }
+// detonia-map: turns map texts into map files and back, and checks map files.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "game/area_map.h"
+#include "tools/map/map_text.h"
+
+namespace {
+
+using detonia::AreaMapSize;
+
+constexpr int ExitProblem = 1;
+constexpr int ExitUsage = 2;
+
+// A map text of a 20 by 20 area with every cell in a cell line stays far below this.
+constexpr uint64_t MaxTextBytes = 1 << 20;
+
+const char* const Usage =
+    "usage: detonia-map compile IN.txt OUT.dtm   turn a map text into a map file\n"
+    "       detonia-map dump IN.dtm              write a map file as text to standard output\n"
+    "       detonia-map check IN.dtm             list what is wrong with a map file\n";
+
+struct FileHead {
+  bool Ok = false;
+  std::vector<uint8_t> Bytes;  // at most the first `keep` bytes
+  uint64_t Size = 0;           // all of them
+  std::string Error;
+};
+
+// Reads the first `keep` bytes of a file and counts the rest without keeping it.
+FileHead ReadHead(const std::string& name, uint64_t keep) {
+  FileHead head;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    head.Error = name + ": is a directory";
+    return head;
+  }
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    head.Error = name + ": " + std::strerror(errno);
+    return head;
+  }
+  char buffer[1 << 14];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (head.Size < keep) {
+      const uint64_t take = std::min<uint64_t>(got, keep - head.Size);
+      head.Bytes.insert(head.Bytes.end(), buffer, buffer + take);
+    }
+    head.Size += got;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    head.Error = name + ": cannot be read";
+    return head;
+  }
+  head.Ok = true;
+  return head;
+}
+
+// Writes through a temporary file, so that a failed write leaves no half map behind.
+bool WriteFile(const std::string& name, const void* data, size_t size, std::string& error) {
+  const std::string part = name + ".part";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  if (file == nullptr) {
+    error = part + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  const bool closed = std::fclose(file) == 0;
+  std::error_code ec;
+  if (!written || !closed) {
+    error = part + ": cannot be written";
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  std::filesystem::rename(part, name, ec);
+  if (ec) {
+    error = name + ": " + ec.message();
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return true;
+}
+
+int Compile(const std::string& in, const std::string& out) {
+  const FileHead text = ReadHead(in, MaxTextBytes);
+  if (!text.Ok) {
+    std::cerr << text.Error << "\n";
+    return ExitProblem;
+  }
+  if (text.Size > MaxTextBytes) {
+    std::cerr << in << ": " << text.Size << " bytes is too long for a map text\n";
+    return ExitProblem;
+  }
+  const detonia::MapTextParse parsed = detonia::ParseMapText(
+      std::string_view(reinterpret_cast<const char*>(text.Bytes.data()), text.Bytes.size()));
+  if (!parsed.Ok) {
+    for (const detonia::MapTextError& e : parsed.Errors)
+      std::cerr << in << (e.Line > 0 ? ":" + std::to_string(e.Line) : std::string()) << ": "
+                << e.Message << "\n";
+    return ExitProblem;
+  }
+  std::string error;
+  if (!WriteFile(out, &parsed.Area, AreaMapSize, error)) {
+    std::cerr << error << "\n";
+    return ExitProblem;
+  }
+  return 0;
+}
+
+int Dump(const std::string& in) {
+  const FileHead head = ReadHead(in, AreaMapSize);
+  if (!head.Ok) {
+    std::cerr << head.Error << "\n";
+    return ExitProblem;
+  }
+  const detonia::AreaParse parsed = detonia::ParseAreaBytes(head.Bytes);
+  if (!parsed.Ok) {
+    std::cerr << in << ": " << parsed.Error << "\n";
+    return ExitProblem;
+  }
+  if (head.Size > AreaMapSize)
+    std::cerr << in << ": the " << head.Size - AreaMapSize << " bytes past the " << AreaMapSize
+              << " of a map are left out\n";
+  std::cout << detonia::FormatMapText(parsed.Area);
+  std::cout.flush();
+  return std::cout ? 0 : ExitProblem;
+}
+
+int Check(const std::string& in) {
+  const FileHead head = ReadHead(in, AreaMapSize);
+  if (!head.Ok) {
+    std::cerr << head.Error << "\n";
+    return ExitProblem;
+  }
+  detonia::AreaMap area;
+  if (head.Bytes.size() == AreaMapSize) std::memcpy(&area, head.Bytes.data(), AreaMapSize);
+  const std::vector<std::string> problems = detonia::CheckMap(area, head.Size);
+  for (const std::string& problem : problems) std::cout << in << ": " << problem << "\n";
+  if (!problems.empty()) return ExitProblem;
+  int teams = 0;
+  for (int team = 1; team <= detonia::TeamCount; ++team) teams += detonia::TeamInArea(area, team);
+  std::cout << in << ": ok, " << int{area.Width} << " by " << int{area.Height} << ", " << teams
+            << " teams\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    std::cout << Usage;
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);
+  if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+  if (args.size() == 2 && args[0] == "check") return Check(args[1]);
+  std::cerr << Usage;
+  return ExitUsage;
+}
