@@ -68,26 +68,19 @@ GameState FullHouse(CountingHooks& hooks) {
   return state;
 }
 
-void BM_HostTick(benchmark::State& bench) {
-  CountingHooks hooks;
-  const GameState start = FullHouse(hooks);
-  GameState state = start;
-  int ticks = 0;
-  for (auto _ : bench) {
-    if (++ticks % 256 == 0) {  // players pile up against walls; start over now and then
-      bench.PauseTiming();
-      state = start;
-      bench.ResumeTiming();
-    }
-    DXTimer1Timer(state, hooks);
-    benchmark::ClobberMemory();
-  }
-  bench.counters["bytes_per_tick"] = benchmark::Counter(static_cast<double>(hooks.Bytes) / ticks);
+uint16_t TurnRound(uint16_t word) {
+  const uint16_t vertical = word & (InputUp | InputDown);
+  const uint16_t horizontal = word & (InputLeft | InputRight);
+  word &= static_cast<uint16_t>(~(InputUp | InputDown | InputLeft | InputRight));
+  if (vertical) word |= vertical ^ (InputUp | InputDown);
+  if (horizontal) word |= horizontal ^ (InputLeft | InputRight);
+  return word;
 }
-BENCHMARK(BM_HostTick);
 
-void BM_PlayerStep(benchmark::State& bench) {
-  CountingHooks hooks;
+// Runs one step per iteration. Every 40 steps the players turn round, so they keep walking
+// instead of piling up against walls; every 256 the house starts over.
+template <typename Step>
+int RunFromFullHouse(benchmark::State& bench, CountingHooks& hooks, Step step) {
   const GameState start = FullHouse(hooks);
   GameState state = start;
   int ticks = 0;
@@ -97,9 +90,27 @@ void BM_PlayerStep(benchmark::State& bench) {
       state = start;
       bench.ResumeTiming();
     }
-    PlayerStep(state, hooks);
+    if (ticks % 40 == 0) {
+      bench.PauseTiming();
+      for (int slot = 1; slot <= PlayerSlotCount; ++slot) state.Players[slot].InputWord = TurnRound(state.Players[slot].InputWord);
+      bench.ResumeTiming();
+    }
+    step(state);
     benchmark::ClobberMemory();
   }
+  return ticks;
+}
+
+void BM_HostTick(benchmark::State& bench) {
+  CountingHooks hooks;
+  const int ticks = RunFromFullHouse(bench, hooks, [&](GameState& state) { DXTimer1Timer(state, hooks); });
+  bench.counters["bytes_per_tick"] = benchmark::Counter(static_cast<double>(hooks.Bytes) / ticks);
+}
+BENCHMARK(BM_HostTick);
+
+void BM_PlayerStep(benchmark::State& bench) {
+  CountingHooks hooks;
+  RunFromFullHouse(bench, hooks, [&](GameState& state) { PlayerStep(state, hooks); });
 }
 BENCHMARK(BM_PlayerStep);
 
