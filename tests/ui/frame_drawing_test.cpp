@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/area_map.h"
+#include "game/game_state.h"
+#include "test_support.h"
+#include "ui/frame_drawing.h"
+
+namespace detonia {
+namespace {
+
+// Writes down every drawing call as a short line.
+class RecordingTarget : public DrawTarget {
+ public:
+  std::vector<std::string> Calls;
+  void PutPicture(int x, int y, int row, int column) override { Add("put", x, y, row, column); }
+  void PutSmallPicture(int x, int y, int row, int column) override { Add("small", x, y, row, column); }
+  void GroundPutPicture(int x, int y, int row, int column) override { Add("ground", x, y, row, column); }
+  void CopyGroundToView() override { Calls.push_back("copy"); }
+  void WriteName(int x, int y, std::string_view name) override {
+    Calls.push_back("name " + std::to_string(x) + " " + std::to_string(y) + " " + std::string(name));
+  }
+  std::vector<std::string> Starting(const std::string& kind) const {
+    std::vector<std::string> found;
+    for (const auto& call : Calls)
+      if (call.rfind(kind, 0) == 0) found.push_back(call);
+    return found;
+  }
+
+ private:
+  void Add(const char* kind, int x, int y, int row, int column) {
+    Calls.push_back(std::string(kind) + " " + std::to_string(x) + " " + std::to_string(y) + " r" +
+                    std::to_string(row) + " c" + std::to_string(column));
+  }
+};
+
+GameState StateOn(const AreaMap& area) {
+  GameState state;
+  state.Area = area;
+  return state;
+}
+
+// One cell at (2, 1) of a 3 by 1 area: ground, block and bonus codes and what gets painted.
+TEST(DrawGround, EachCodePaintsItsPictures) {
+  struct Case {
+    uint8_t Ground, Block, Bonus;
+    bool Mines;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false, {}},
+      {3, 0, 0, false, {"ground 40 0 r1 c3"}},
+      {1, 3, 0, false, {"ground 40 0 r1 c1", "ground 40 0 r2 c3"}},
+      {1, 100, 0, false, {"ground 40 0 r1 c1", "ground 40 0 r2 c100", "ground 40 0 r3 c0"}},
+      {1, 105, 0, false, {"ground 40 0 r1 c1", "ground 40 0 r3 c5"}},
+      {1, 107, 0, false, {"ground 40 0 r1 c1"}},
+      {1, 107, 2, true, {"ground 40 0 r1 c1", "ground 40 0 r11 c0"}},
+      {1, 200, 2, false, {"ground 40 0 r1 c1", "ground 40 0 r0 c15"}},
+      {1, 200, 2, true, {"ground 40 0 r1 c1", "ground 40 0 r11 c0", "ground 40 0 r0 c15"}},
+      {1, 201, 0, false, {"ground 40 0 r1 c1", "ground 40 0 r11 c1"}},
+      {1, 150, 0, false, {"ground 40 0 r1 c1", "ground 40 0 r3 c50"}},
+      {1, 0, 4, false, {"ground 40 0 r1 c1", "ground 40 0 r0 c17"}},
+      {1, 1, 4, false, {"ground 40 0 r1 c1"}},  // a bonus under a bomb is hidden
+      {1, 2, 4, false, {"ground 40 0 r1 c1", "ground 40 0 r2 c2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Ground) << "/" << int(c.Block) << "/" << int(c.Bonus));
+    AreaMap area = test::MakeArea({"..."}, {{1, 1}});
+    for (int x = 1; x <= 3; ++x) CellRef(area, GroundLayer, x, 1) = 0;
+    CellRef(area, GroundLayer, 2, 1) = c.Ground;
+    CellRef(area, BlockLayer, 2, 1) = c.Block;
+    CellRef(area, BonusLayer, 2, 1) = c.Bonus;
+    GameState state = StateOn(area);
+    state.Settings.MinesEnabled = c.Mines;
+    RecordingTarget target;
+    DrawGround(state, target);
+    EXPECT_EQ(target.Calls, c.Expected);
+  }
+}
+
+TEST(DrawFrame, RepaintsTheGroundOnlyWhenDirty) {
+  GameState state = StateOn(test::OpenField());
+  state.GroundDirty = true;
+  RecordingTarget first, second;
+  DrawFrame(state, first, false);
+  EXPECT_FALSE(state.GroundDirty);
+  DrawFrame(state, second, false);
+  EXPECT_EQ(first.Starting("ground").size(), 63u + 28);  // 63 floors, 28 walls
+  EXPECT_TRUE(second.Starting("ground").empty());
+  EXPECT_EQ(second.Calls, std::vector<std::string>{"copy"});
+}
+
+TEST(DrawBomb, FlameArmsStopBeforeBlocks) {
+  // Bomb at (4, 3) with range 3: a wall two cells right, a crate three cells up, a bomb mark
+  // and a mine to the left, the frame's wall below at row 7 beyond reach.
+  GameState state = StateOn(test::MakeArea({"#########", "#.......#", "#.......#", "#.......#", "#.......#",
+                                            "#.......#", "#########"},
+                                           {{2, 2}}));
+  CellRef(state.Area, BlockLayer, 6, 3) = 101;
+  CellRef(state.Area, BlockLayer, 3, 3) = BlockBombOnFloor;
+  CellRef(state.Area, BlockLayer, 2, 3) = BlockMine;
+  state.Bombs[1] = BombSlot{true, 1, 3, 2, 120, 80, 0};
+  RecordingTarget target;
+  DrawBomb(state, target, 1);
+  EXPECT_EQ(target.Calls, (std::vector<std::string>{
+                              "put 120 80 r0 c8",                                           // centre, fuse 2
+                              "put 160 80 r0 c8",                                           // right: then the wall
+                              "put 80 80 r0 c8", "put 40 80 r0 c8",                         // left: mark, mine, frame
+                              "put 120 120 r0 c8", "put 120 160 r0 c8", "put 120 200 r0 c8",  // down
+                              "put 120 40 r0 c8"}));                                        // up: then the frame
+  state.Bombs[1].Fuse = 12;
+  state.Bombs[1].Phase = 2;
+  RecordingTarget lying;
+  DrawBomb(state, lying, 1);
+  EXPECT_EQ(lying.Calls, std::vector<std::string>{"put 120 80 r0 c5"});
+}
+
+TEST(DrawFrame, OrderIconsNamesAndFlags) {
+  GameState state = StateOn(test::OpenField());
+  state.ShowProfessions = true;
+  state.Settings.FlagsEnabled = true;
+  state.FlagPhase = 1;
+  state.Bombs[5] = BombSlot{true, 1, 1, 9, 200, 200, 0};
+  PlayerSlot& alive = state.Players[2];
+  alive = PlayerSlot{};
+  alive.InUse = true;
+  alive.Name.Assign("Ann");
+  alive.Team = BlueTeam;
+  alive.Class = ClassEngineer;
+  alive.X = 80;
+  alive.Y = 5;
+  alive.Frame = 7;
+  PlayerSlot& dead = state.Players[4];
+  dead = alive;
+  dead.Name.Assign("Bo");
+  dead.Class = ClassBomber;
+  dead.Frame = DeadFrame;
+  dead.X = 160;
+  state.FlagCarrier[RedTeam] = 4;
+
+  RecordingTarget withoutTab;
+  DrawFrame(state, withoutTab, false);
+  EXPECT_EQ(withoutTab.Calls, (std::vector<std::string>{
+                                  "copy", "put 200 200 r0 c3",
+                                  "put 80 5 r6 c7", "small 70 -5 r0 c5",
+                                  "put 160 5 r9 c0", "small 150 -5 r0 c4",
+                                  "put 160 5 r10 c1",    // Red's flag on its carrier
+                                  "put 280 200 r10 c4"}));  // Blue's flag at home (8, 6)
+  RecordingTarget withTab;
+  DrawFrame(state, withTab, true);
+  EXPECT_EQ(withTab.Starting("name"), (std::vector<std::string>{"name 90 -5 Ann", "name 170 -5 Bo"}));
+  state.ShowNames = true;
+  RecordingTarget withNames;
+  DrawFrame(state, withNames, false);
+  EXPECT_EQ(withNames.Starting("name").size(), 2u);
+}
+
+}  // namespace
+}  // namespace detonia

@@ -1,0 +1,104 @@
+#include "ui/frame_drawing.h"
+
+#include "game/area_map.h"
+#include "game/game_state.h"
+
+namespace detonia {
+
+namespace {
+
+constexpr int BonusColumnOffset = 13;
+constexpr int ExplosionColumnBase = 10;  // fuse 3, 2, 1 give columns 7, 8, 9
+constexpr int PlayerRowOffset = 4;
+constexpr int StateRow = 9;
+constexpr int FlagRow = 10;
+constexpr int ClassIconSmallRow = 0;
+constexpr int BomberIconSmallColumn = 4;
+constexpr int EngineerIconSmallColumn = 5;
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// The flame of an arm covers free floor, bomb marks and mine cells; anything else stops it.
+bool FlameContinues(const AreaMap& area, int column, int row) {
+  if (!IsStoredCell(BlockLayer, column, row)) return false;
+  const int block = CellValue(area, BlockLayer, column, row);
+  return block < 2 || block == BlockMine;
+}
+
+}  // namespace
+
+void DrawGround(const GameState& state, DrawTarget& target) {
+  const AreaMap& area = state.Area;
+  const int width = std::min<int>(area.Width, MaxAreaSize);
+  const int height = std::min<int>(area.Height, MaxAreaSize);
+  for (int y = 1; y <= height; ++y)
+    for (int x = 1; x <= width; ++x) {
+      const int px = (x - 1) * CellPixels;
+      const int py = (y - 1) * CellPixels;
+      const int ground = CellValue(area, GroundLayer, x, y);
+      const int block = CellValue(area, BlockLayer, x, y);
+      const int bonus = CellValue(area, BonusLayer, x, y);
+      if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
+      if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
+      if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
+      if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
+      if ((block == BlockBombOnMine || block == BlockMine) && state.Settings.MinesEnabled)
+        target.GroundPutPicture(px, py, 11, 0);
+      if (bonus != 0 && (block == BlockFree || block == BlockMine))
+        target.GroundPutPicture(px, py, 0, bonus + BonusColumnOffset);
+    }
+}
+
+void DrawBomb(const GameState& state, DrawTarget& target, int slot) {
+  const BombSlot& bomb = state.Bombs[slot];
+  if (bomb.Fuse >= TriggeredFuse) {
+    target.PutPicture(bomb.X, bomb.Y, 0, 3 + bomb.Phase % 4);
+    return;
+  }
+  const int column = ExplosionColumnBase - bomb.Fuse;
+  target.PutPicture(bomb.X, bomb.Y, 0, column);
+  constexpr int Arms[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};  // right, left, down, up
+  const int cellColumn = bomb.X / CellPixels + 1;
+  const int cellRow = bomb.Y / CellPixels + 1;
+  for (const auto& arm : Arms)
+    for (int i = 1; i <= bomb.Range; ++i) {
+      if (!FlameContinues(state.Area, cellColumn + i * arm[0], cellRow + i * arm[1])) break;
+      target.PutPicture(bomb.X + i * CellPixels * arm[0], bomb.Y + i * CellPixels * arm[1], 0, column);
+    }
+}
+
+void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld) {
+  if (state.GroundDirty) DrawGround(state, target);
+  state.GroundDirty = false;
+  target.CopyGroundToView();
+
+  for (int slot = 1; slot <= BombSlotCount; ++slot)
+    if (state.Bombs[slot].InUse) DrawBomb(state, target, slot);
+
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    const PlayerSlot& player = state.Players[slot];
+    if (!player.InUse) continue;
+    if (player.Frame <= LastAliveFrame)
+      target.PutPicture(player.X, player.Y, player.Team + PlayerRowOffset, player.Frame);
+    else
+      target.PutPicture(player.X, player.Y, StateRow, player.Frame - DeadFrame);
+    if (state.ShowProfessions && (player.Class == ClassBomber || player.Class == ClassEngineer))
+      target.PutSmallPicture(player.X - 10, player.Y - 10, ClassIconSmallRow,
+                             player.Class == ClassBomber ? BomberIconSmallColumn : EngineerIconSmallColumn);
+    if (state.ShowNames || tabHeld) target.WriteName(player.X + 10, player.Y - 10, player.Name.View());
+  }
+
+  if (!state.Settings.FlagsEnabled) return;
+  for (int team = 1; team <= TeamCount; ++team) {
+    if (!TeamInArea(state.Area, team)) continue;
+    const int column = (team - 1) * 3 + state.FlagPhase % 3;
+    const int carrier = state.FlagCarrier[team];
+    if (carrier >= 1 && carrier <= PlayerSlotCount)
+      target.PutPicture(state.Players[carrier].X, state.Players[carrier].Y, FlagRow, column);
+    else
+      target.PutPicture((state.Area.BaseX[team - 1] - 1) * CellPixels, (state.Area.BaseY[team - 1] - 1) * CellPixels,
+                        FlagRow, column);
+  }
+}
+
+}  // namespace detonia

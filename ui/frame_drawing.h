@@ -1,0 +1,38 @@
+// Turning the game state into a frame: which atlas cell goes where, in which order. Works
+// against a small drawing interface, so it can be checked without a window.
+#pragma once
+
+#include <string_view>
+
+namespace detonia {
+
+struct GameState;
+
+// The atlas is 18 by 12 cells of 40 by 40 pixels (36 by 24 small cells of 20 by 20); pure
+// white pixels of the atlas are never copied.
+inline constexpr int AtlasColumns = 18;
+inline constexpr int AtlasRows = 12;
+
+class DrawTarget {
+ public:
+  virtual ~DrawTarget() = default;
+  // Copies atlas cell (column, row) onto the view at pixel (x, y), clipped, skipping white.
+  virtual void PutPicture(int x, int y, int row, int column) = 0;
+  // The same for the 20 by 20 small cell (column, row).
+  virtual void PutSmallPicture(int x, int y, int row, int column) = 0;
+  // Copies atlas cell (column, row) into the ground cache at (x, y), skipping white.
+  virtual void GroundPutPicture(int x, int y, int row, int column) = 0;
+  // Copies the whole ground cache onto the view, opaque.
+  virtual void CopyGroundToView() = 0;
+  // White text, clear background, "Comic Sans MS" 8 points, top-left at (x, y).
+  virtual void WriteName(int x, int y, std::string_view name) = 0;
+};
+
+// Repaints the ground cache from the layers: floor, blocks, buildings, mine cells, bonuses.
+void DrawGround(const GameState& state, DrawTarget& target);
+// A lying bomb, or an exploding one with its four flame arms.
+void DrawBomb(const GameState& state, DrawTarget& target, int slot);
+// One whole frame: the ground (repainted first when dirty), bombs, players, flags.
+void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld);
+
+}  // namespace detonia

@@ -1,0 +1,41 @@
+// The drawing surfaces: the atlas, the ground cache and the view's back buffer, as images.
+#pragma once
+
+#include <QImage>
+
+#include "ui/frame_drawing.h"
+
+namespace detonia {
+
+class QtDrawTarget : public DrawTarget {
+ public:
+  // Loads the atlas (pure white becomes transparent) and puts the title picture into the
+  // ground cache, which is also the view's size until an area is fitted.
+  void Initialize(const QImage& atlas, const QImage& title);
+  // The view and the ground cache take the area's size; the cache is filled black, so cells
+  // that are never painted show no stale pixels.
+  void Fit(int width, int height);
+
+  void PutPicture(int x, int y, int row, int column) override;
+  void PutSmallPicture(int x, int y, int row, int column) override;
+  void GroundPutPicture(int x, int y, int row, int column) override;
+  void CopyGroundToView() override;
+  void WriteName(int x, int y, std::string_view name) override;
+
+  const QImage& View() const { return view_; }
+  const QImage& Ground() const { return ground_; }
+  QSize ViewSize() const { return view_.size(); }
+
+ private:
+  void Copy(QImage& destination, int x, int y, int sourceX, int sourceY, int size);
+
+  QImage atlas_;   // ARGB32, alpha 0 where the picture was pure white
+  QImage ground_;  // RGB32
+  QImage view_;    // RGB32
+};
+
+// The pictures that travel inside the program (":/assets/...").
+QImage LoadAtlas();
+QImage LoadTitlePicture();
+
+}  // namespace detonia
