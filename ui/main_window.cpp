@@ -1,0 +1,417 @@
+#include "ui/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+#include "game/area_map.h"
+#include "game/round.h"
+#include "game/scores.h"
+#include "game/tick.h"
+#include "ui/about_dialog.h"
+#include "ui/create_player_dialog.h"
+#include "ui/fonts.h"
+#include "ui/frame_drawing.h"
+#include "ui/game_over_dialog.h"
+#include "ui/joystick.h"
+#include "ui/options_file.h"
+#include "ui/sound.h"
+#include "ui/visual_options_dialog.h"
+
+namespace detonia {
+
+namespace {
+
+constexpr int TickMilliseconds = 30;
+constexpr int ScorePanelHeight = 81;
+constexpr int StatusLineHeight = 41;
+constexpr int ViewInset = 8;
+
+QString Colour(const Rgb& c) { return QString("rgb(%1,%2,%3)").arg(c.Red).arg(c.Green).arg(c.Blue); }
+
+QLabel* PanelLabel(QWidget* parent, const QString& text, const QString& colour, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(QFont("Comic Sans MS", 9, QFont::Bold));
+  label->setStyleSheet("color: " + colour + "; background: transparent;");
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QFrame* BlackPanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameShape(QFrame::Box);
+  panel->setLineWidth(1);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::WindowText, QColor(90, 90, 90));
+  panel->setPalette(palette);
+  return panel;
+}
+
+}  // namespace
+
+GameView::GameView(const QtDrawTarget& target, QWidget* parent) : QWidget(parent), target_(target) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void GameView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, target_.View());
+}
+
+void GameView::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(); }
+
+MainWindow::MainWindow(StartOptions options, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      options_(std::move(options)) {
+  InstallFontSubstitutes();
+  setWindowTitle("Detonia");
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  setPalette(palette);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+
+  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
+  BuildClientArea();
+  BuildMenus();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  createDialog_ = new CreatePlayerDialog(this);
+  optionsDialog_ = new VisualOptionsDialog(this);
+  aboutDialog_ = new AboutDialog(this);
+  gameOverDialog_ = new GameOverDialog(this);
+
+  if (options_.Sound) sound_ = std::make_unique<SoundCues>();
+  if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
+
+  tick_.setInterval(TickMilliseconds);
+  tick_.setTimerType(Qt::PreciseTimer);
+  connect(&tick_, &QTimer::timeout, this, &MainWindow::Tick);
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::BuildClientArea() {
+  client_ = new QWidget(this);
+  client_->setMouseTracking(true);
+  setCentralWidget(client_);
+
+  panel1_ = BlackPanel(client_);
+  panel1_->setObjectName("Panel1");
+  const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
+  const char* rows[3] = {"Kills", "Score", "Place"};
+  for (int r = 0; r < 3; ++r) PanelLabel(panel1_, rows[r], "white", 8, 22 + 14 * r);
+  for (int team = 1; team <= TeamCount; ++team) {
+    const int x = 48 * team;
+    const QString colour = Colour(TeamColour(team));
+    PanelLabel(panel1_, headings[team - 1], colour, x, 2);
+    auto* frame = new QFrame(panel1_);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setGeometry(x, 20, 41, 50);
+    for (int r = 0; r < 3; ++r) {
+      QLabel* label = PanelLabel(panel1_, "000", colour, x + 8, 22 + 14 * r);
+      label->setObjectName(QString("Label%1").arg(9 + 3 * (team - 1) + r));
+      scoreLabels_[team - 1][r] = label;
+    }
+  }
+
+  bevel1_ = new QFrame(client_);
+  bevel1_->setFrameShape(QFrame::Panel);
+  bevel1_->setFrameShadow(QFrame::Sunken);
+  bevel1_->setLineWidth(2);
+  view_ = new GameView(drawing_, client_);
+  view_->setObjectName("DXDraw1");
+  connect(view_, &GameView::MouseMoved, this, [this] { panel1_->setAttribute(Qt::WA_TransparentForMouseEvents, true); });
+
+  panel2_ = BlackPanel(client_);
+  panel2_->setFrameShadow(QFrame::Sunken);
+  status_ = PanelLabel(panel2_, "No area loaded", "white", 8, 8);
+  status_->setObjectName("Label1");
+  for (QWidget* widget : client_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  // The window is black; the menu bar keeps a light desktop look.
+  bar->setStyleSheet("QMenuBar { background: #e8e8e8; color: black; }"
+                     "QMenuBar::item:selected { background: #c8d8f0; }");
+  bomberMenu_ = bar->addMenu("&Bomber");
+  QMenu* one = bomberMenu_->addMenu("&Player One");
+  create1_ = one->addAction("&Create", this, [this] { CreateClick(1); });
+  destroy1_ = one->addAction("&Destroy", this, [this] { DestroyLocalPlayer(state_, *this, 1); });
+  QMenu* two = bomberMenu_->addMenu("Player &Tow");
+  create2_ = two->addAction("&Create", this, [this] { CreateClick(2); });
+  destroy2_ = two->addAction("&Destroy", this, [this] { DestroyLocalPlayer(state_, *this, 2); });
+  bomberMenu_->addSeparator();
+  loadMap_ = bomberMenu_->addAction("&Load map", this, &MainWindow::LoadMapClick);
+  bomberMenu_->addSeparator();
+  bomberMenu_->addAction("E&xit", this, &QWidget::close);
+  connect(bomberMenu_, &QMenu::aboutToShow, this, [this] {
+    loadMap_->setEnabled(state_.HostRole);
+    destroy1_->setEnabled(!create1_->isEnabled());
+    destroy2_->setEnabled(!create2_->isEnabled());
+  });
+
+  multiplayerMenu_ = bar->addMenu("&Multiplayer");
+  startMultiplayer_ = multiplayerMenu_->addAction("&Start multyplayer");
+  stopMultiplayer_ = multiplayerMenu_->addAction("S&top multyplayer");
+  multiplayerMenu_->addSeparator();
+  server_ = multiplayerMenu_->addAction("S&erver ...");
+  chat_ = multiplayerMenu_->addAction("&Echo of the Da-Boom");
+  connect(multiplayerMenu_, &QMenu::aboutToShow, this, [this] {
+    const bool sessionOpen = false;
+    startMultiplayer_->setEnabled(!sessionOpen);
+    stopMultiplayer_->setEnabled(sessionOpen);
+    server_->setEnabled(state_.HostRole);
+    chat_->setEnabled(true);
+  });
+
+  visualMenu_ = bar->addMenu("&Visual");
+  fullScreen_ = visualMenu_->addAction("&Full screen");
+  fullScreen_->setCheckable(true);
+  connect(fullScreen_, &QAction::toggled, this, &MainWindow::SetFullScreen);
+  visualMenu_->addSeparator();
+  visualMenu_->addAction("&Options...", this, &MainWindow::OptionsClick);
+  connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded); });
+
+  QMenu* about = bar->addMenu("&About");
+  about->addAction("&About", this, &MainWindow::AboutClick);
+
+  const std::pair<QAction*, const char*> names[] = {
+      {create1_, "Create1"},      {destroy1_, "Destroy1"},          {create2_, "Create2"},
+      {destroy2_, "Destroy2"},    {loadMap_, "N1"},                 {startMultiplayer_, "Runserver1"},
+      {stopMultiplayer_, "Connectto1"}, {server_, "Server1"},       {chat_, "EchooftheDaBoom1"},
+      {fullScreen_, "Fullscreen1"}};
+  for (const auto& [action, name] : names) action->setObjectName(name);
+  bomberMenu_->setObjectName("Bomber1");
+  multiplayerMenu_->setObjectName("Multiplayer1");
+  visualMenu_->setObjectName("View1");
+  destroy1_->setEnabled(false);
+  destroy2_->setEnabled(false);
+}
+
+bool MainWindow::IsFullScreen() const { return fullScreen_->isChecked(); }
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void MainWindow::FormShow() {
+  startDir_ = QDir::currentPath().toStdString();
+  ::detonia::FormShow(state_, *this, options_.Seed);
+  const VisualOptions loaded =
+      LoadOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  state_.ShowProfessions = loaded.ShowProfessions;
+  state_.ShowNames = loaded.ShowNames;
+  state_.PlaySounds = loaded.PlaySounds;
+  InitializeSurface();
+  if (!options_.MapFile.empty()) LoadMapCommand(state_, *this, options_.MapFile);
+  layout()->activate();
+  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  tick_.start();
+}
+
+void MainWindow::InitializeSurface() {
+  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
+  view_->setFixedSize(drawing_.ViewSize());
+  LayoutWindow();
+}
+
+void MainWindow::Tick() { DXTimer1Timer(state_, *this); }
+
+bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
+
+void MainWindow::PlayCue(Cue cue) {
+  if (sound_) sound_->Play(cue);
+}
+
+uint16_t MainWindow::ReadKeys(int localPlayer) {
+  LogicalInputs inputs;
+  if (InputActive()) {
+    inputs = keyboard_.Held();
+    if (joysticks_) inputs |= joysticks_->Read();
+  }
+  lastSampled_ = inputs;
+  return KeyWordFromLogicalInputs(inputs, localPlayer);
+}
+
+void MainWindow::ShowScores(const ScoreLabels& labels) {
+  for (int team = 0; team < TeamCount; ++team)
+    for (int row = 0; row < 3; ++row) scoreLabels_[team][row]->setText(QString::fromStdString(labels[team][row]));
+}
+
+void MainWindow::SetStatusText(const std::string& text) {
+  status_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  status_->adjustSize();
+}
+
+void MainWindow::FitViewToArea(int width, int height) {
+  drawing_.Fit(width * CellPixels, height * CellPixels);
+  view_->setFixedSize(drawing_.ViewSize());
+  state_.GroundDirty = true;
+}
+
+void MainWindow::LayoutWindow() {
+  const int w = drawing_.ViewSize().width();
+  const int h = drawing_.ViewSize().height();
+  if (IsFullScreen()) {
+    const QSize screen = this->screen() ? this->screen()->geometry().size() : size();
+    const int left = (screen.width() - w) / 2;
+    const int top = (screen.height() - h) / 2;
+    bevel1_->setGeometry(left, top, w + 2 * ViewInset, h + 2 * ViewInset);
+    view_->move(left + ViewInset, top + ViewInset);
+    return;
+  }
+  bevel1_->setGeometry(0, ScorePanelHeight, w + 2 * ViewInset, h + 2 * ViewInset);
+  view_->move(ViewInset, ScorePanelHeight + ViewInset);
+  panel1_->setGeometry(0, 0, bevel1_->width(), ScorePanelHeight);
+  panel2_->setGeometry(0, bevel1_->y() + bevel1_->height(), bevel1_->width(), StatusLineHeight);
+  client_->setFixedSize(bevel1_->width(), panel2_->y() + StatusLineHeight);
+}
+
+void MainWindow::MenuStateChanged() {
+  create1_->setEnabled(state_.CreateEnabled[1]);
+  create2_->setEnabled(state_.CreateEnabled[2]);
+  destroy1_->setEnabled(!state_.CreateEnabled[1]);
+  destroy2_->setEnabled(!state_.CreateEnabled[2]);
+}
+
+// Opened just after the tick that asked for it, so that ticks go on while it is open.
+void MainWindow::ShowGameOver(const GameOverRanking& ranking) {
+  QTimer::singleShot(0, this, [this, ranking] {
+    gameOverDialog_->SetRanking(ranking);
+    RunDialog(*gameOverDialog_);
+  });
+}
+
+void MainWindow::ShowError(const std::string& text) {
+  QTimer::singleShot(0, this, [this, text] { ShowErrorBox(QString::fromLocal8Bit(text.c_str())); });
+}
+
+void MainWindow::DrawFrame() {
+  ::detonia::DrawFrame(state_, drawing_, NamesHeld(lastSampled_));
+  view_->update();
+}
+
+int MainWindow::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+QString MainWindow::ChooseMapFile() {
+  return QFileDialog::getOpenFileName(this, "Load map", QDir::currentPath(), "Detonia map file (*.dtm)");
+}
+
+void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia", text); }
+
+void MainWindow::CreateClick(int localPlayer) {
+  std::array<bool, TeamCount> present{};
+  for (int team = 1; team <= TeamCount; ++team) present[team - 1] = TeamInArea(state_.Area, team);
+  createDialog_->PrepareTeams(present);
+  if (RunDialog(*createDialog_) != QDialog::Accepted) return;
+  CreateLocalPlayer(state_, *this, localPlayer, createDialog_->PlayerName().toLatin1().toStdString(),
+                    createDialog_->Team(), createDialog_->PlayerClass());
+}
+
+void MainWindow::LoadMapClick() {
+  const QString file = ChooseMapFile();
+  if (file.isEmpty()) return;
+  LoadMapCommand(state_, *this, file.toLocal8Bit().toStdString());
+}
+
+void MainWindow::OptionsClick() {
+  optionsDialog_->SetOptions(VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  if (RunDialog(*optionsDialog_) != QDialog::Accepted) return;
+  const VisualOptions chosen = optionsDialog_->Options();
+  state_.ShowProfessions = chosen.ShowProfessions;
+  state_.ShowNames = chosen.ShowNames;
+  state_.PlaySounds = chosen.PlaySounds;
+}
+
+void MainWindow::AboutClick() { RunDialog(*aboutDialog_); }
+
+// Full screen is a borderless window covering the screen with the view in its centre; the
+// window's place and size come back on leaving.
+void MainWindow::SetFullScreen(bool on) {
+  if (!on) {
+    LeaveFullScreen();
+    return;
+  }
+  windowedGeometry_ = saveGeometry();
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  client_->setMinimumSize(0, 0);
+  client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  panel1_->hide();
+  panel2_->hide();
+  menuBar()->hide();
+  showFullScreen();
+  InitializeSurface();
+  FitViewToArea(state_.Area.Width, state_.Area.Height);
+  LayoutWindow();
+}
+
+void MainWindow::LeaveFullScreen() {
+  showNormal();
+  panel1_->show();
+  panel2_->show();
+  menuBar()->show();
+  InitializeSurface();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  FitViewToArea(state_.Area.Width, state_.Area.Height);
+  LayoutWindow();
+  restoreGeometry(windowedGeometry_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  tick_.stop();
+  event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) keyboard_.ReleaseAll();
+  if (sound_) sound_->SetMuted(!isActiveWindow());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  if (key && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    if (event->type() == QEvent::KeyPress && keyEvent.key() == Qt::Key_Escape) {
+      if (IsFullScreen()) fullScreen_->setChecked(false);
+      return true;
+    }
+    if (keyboard_.Handle(keyEvent)) return true;
+  }
+  if (event->type() == QEvent::MouseMove && watched == client_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The score panel takes the mouse only while the pointer is over it.
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = client_->mapFromGlobal(event->globalPosition().toPoint());
+  const QRect panel = panel1_->geometry();
+  const bool inside = panel.left() < at.x() && at.x() < panel.left() + panel.width() && panel.top() < at.y() &&
+                      at.y() < panel.top() + panel.height();
+  panel1_->setAttribute(Qt::WA_TransparentForMouseEvents, !inside);
+}
+
+}  // namespace detonia

@@ -1,0 +1,148 @@
+// The main window: score panel, framed game view, status line and menus. It owns the game
+// state for the whole run and is the game's outside world (GameHooks).
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "ui/keyboard.h"
+#include "ui/qt_draw_target.h"
+
+class QAction;
+class QDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace detonia {
+
+class AboutDialog;
+class CreatePlayerDialog;
+class GameOverDialog;
+class Joysticks;
+class SoundCues;
+class VisualOptionsDialog;
+
+// The game view: shows the back buffer of the drawing target.
+class GameView : public QWidget {
+  Q_OBJECT
+ public:
+  GameView(const QtDrawTarget& target, QWidget* parent);
+
+ signals:
+  void MouseMoved();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  const QtDrawTarget& target_;
+};
+
+struct StartOptions {
+  std::string MapFile;            // loaded at start-up as "Load map" would
+  std::optional<uint64_t> Seed;   // else from the clock
+  bool Sound = true;              // false: no sound device is opened
+  bool Joystick = true;
+};
+
+class MainWindow : public QMainWindow, public GameHooks {
+  Q_OBJECT
+ public:
+  explicit MainWindow(StartOptions options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  GameState& State() { return state_; }
+  const QtDrawTarget& Drawing() const { return drawing_; }
+  QWidget* Client() const { return client_; }
+  GameView* View() const { return view_; }
+  bool IsFullScreen() const;
+
+  // GameHooks.
+  void PlayCue(Cue cue) override;
+  uint16_t ReadKeys(int localPlayer) override;
+  void ShowScores(const ScoreLabels& labels) override;
+  void SetStatusText(const std::string& text) override;
+  void FitViewToArea(int width, int height) override;
+  void LayoutWindow() override;
+  void MenuStateChanged() override;
+  void ShowGameOver(const GameOverRanking& ranking) override;
+  void ShowError(const std::string& text) override;
+  void DrawFrame() override;
+
+ public slots:
+  void Tick();
+
+ protected:
+  // Modal for the user, never for the game: the tick timer goes on while a dialog is open.
+  virtual int RunDialog(QDialog& dialog);
+  virtual QString ChooseMapFile();
+  virtual void ShowErrorBox(const QString& text);
+
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  void BuildClientArea();
+  void BuildMenus();
+  void FormShow();
+  void InitializeSurface();
+  void CreateClick(int localPlayer);
+  void LoadMapClick();
+  void OptionsClick();
+  void AboutClick();
+  void SetFullScreen(bool on);
+  void LeaveFullScreen();
+  bool InputActive() const;
+
+  StartOptions options_;
+  GameState state_;
+  QtDrawTarget drawing_;
+  KeyboardState keyboard_;
+  std::unique_ptr<Joysticks> joysticks_;
+  std::unique_ptr<SoundCues> sound_;
+  LogicalInputs lastSampled_;
+  std::string startDir_;
+  bool shown_ = false;
+  QTimer tick_;
+
+  QWidget* client_ = nullptr;
+  QFrame* panel1_ = nullptr;
+  QFrame* bevel1_ = nullptr;
+  GameView* view_ = nullptr;
+  QFrame* panel2_ = nullptr;
+  QLabel* status_ = nullptr;
+  std::array<std::array<QLabel*, 3>, TeamCount> scoreLabels_{};
+
+  QMenu* bomberMenu_ = nullptr;
+  QMenu* multiplayerMenu_ = nullptr;
+  QMenu* visualMenu_ = nullptr;
+  QAction* create1_ = nullptr;
+  QAction* destroy1_ = nullptr;
+  QAction* create2_ = nullptr;
+  QAction* destroy2_ = nullptr;
+  QAction* loadMap_ = nullptr;
+  QAction* startMultiplayer_ = nullptr;
+  QAction* stopMultiplayer_ = nullptr;
+  QAction* server_ = nullptr;
+  QAction* chat_ = nullptr;
+  QAction* fullScreen_ = nullptr;
+  QByteArray windowedGeometry_;
+
+  CreatePlayerDialog* createDialog_ = nullptr;
+  VisualOptionsDialog* optionsDialog_ = nullptr;
+  AboutDialog* aboutDialog_ = nullptr;
+  GameOverDialog* gameOverDialog_ = nullptr;
+};
+
+}  // namespace detonia
