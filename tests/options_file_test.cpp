@@ -7,9 +7,7 @@
 #include <iterator>
 #include <string>
 
-// The options file lives with the desktop sources, which this binary does not link; it needs
-// nothing but the standard library, so it is compiled in here.
-#include "ui/options_file.cpp"
+#include "ui/options_file.h"
 
 namespace detonia {
 namespace {
