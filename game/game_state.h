@@ -11,6 +11,14 @@
 
 namespace detonia {
 
+// The host's record of which slots a machine in the session drives, keyed by its session id
+// so that it stays right when other machines leave.
+struct MachineSlots {
+  int32_t SessionId = 0;  // 0: the entry is free
+  uint8_t SlotOne = 0;
+  uint8_t SlotTwo = 0;
+};
+
 struct SentPosition {
   uint16_t X = 0;
   uint16_t Y = 0;
@@ -47,9 +55,8 @@ struct GameState {
   std::array<bool, LocalPlayerCount + 1> CreateEnabled{};
   std::array<uint16_t, LocalPlayerCount + 1> SentInput{};
 
-  // On the host, per session position 0..8: the slots of that machine's players one and two.
-  std::array<uint8_t, MachineCount> SlotMapOne{};
-  std::array<uint8_t, MachineCount> SlotMapTwo{};
+  // On the host: the slots of each machine's players one and two.
+  std::array<MachineSlots, MachineCount> SlotMap{};
   std::array<SentPosition, PlayerSlotCount + 1> SentPositions{};
 
   bool ShowProfessions = false;

@@ -97,9 +97,9 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
   state.Players[slot].InUse = false;
   for (int local = 1; local <= LocalPlayerCount; ++local)
     if (state.LocalSlot[local] == slot) state.LocalSlot[local] = 0;
-  for (int machine = 0; machine < MachineCount; ++machine) {
-    if (state.SlotMapOne[machine] == slot) state.SlotMapOne[machine] = 0;
-    if (state.SlotMapTwo[machine] == slot) state.SlotMapTwo[machine] = 0;
+  for (MachineSlots& machine : state.SlotMap) {
+    if (machine.SlotOne == slot) machine.SlotOne = 0;
+    if (machine.SlotTwo == slot) machine.SlotTwo = 0;
   }
   if (state.HostRole) SendToAll(state, hooks, MsgPlayerRemoved{static_cast<uint16_t>(slot)});
   for (int team = 1; team <= TeamCount; ++team)

@@ -1,0 +1,58 @@
+// Sessions over ENet: one host, up to seven clients that connect to it. Everything a client
+// sends goes through the host, which stamps it with the true sender. A handshake checks the
+// game, the protocol version and, when the host set one, the password (by challenge and
+// response; the password itself never travels).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/session.h"
+
+namespace detonia {
+
+inline constexpr uint16_t DefaultPort = 24742;
+inline constexpr uint16_t ProtocolVersion = 1;
+
+struct HostOptions {
+  std::string SessionName;
+  std::string PlayerName;
+  uint16_t Port = DefaultPort;
+  std::string Password;  // empty: anyone may join
+};
+
+struct JoinOptions {
+  std::string Address;  // a name or a dotted address
+  uint16_t Port = DefaultPort;
+  std::string PlayerName;
+  std::string Password;
+  int TimeoutMilliseconds = 5000;
+};
+
+struct OpenResult {
+  std::unique_ptr<Session> Opened;
+  std::string Error;  // "Session %s cannot be opened" / "%s cannot be opened", with the reason
+};
+
+OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events);
+OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events);
+
+// Keeps the connections alive without handing out events, for the times a handler holds the
+// receive loop (a modal dialog); the events wait for the next Poll.
+void PumpSession(Session& session);
+
+struct FoundSession {
+  std::string Address;
+  uint16_t Port = 0;
+  std::string SessionName;
+  int Players = 0;
+  bool NeedsPassword = false;
+};
+
+// Asks each target ("address" or "address:port"; the default port when none is given) for
+// the sessions it hosts, and collects the answers that come within the wait.
+std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targets, int waitMilliseconds);
+
+}  // namespace detonia

@@ -1,0 +1,191 @@
+#include "net/net_play.h"
+
+#include <algorithm>
+
+#include "game/area_map.h"
+#include "game/bombs.h"
+#include "game/cues.h"
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "game/players.h"
+#include "game/scores.h"
+#include "game/send.h"
+
+namespace detonia {
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+MachineSlots* SlotsOf(GameState& state, int32_t sessionId, bool create) {
+  for (MachineSlots& machine : state.SlotMap)
+    if (machine.SessionId == sessionId) return &machine;
+  if (!create) return nullptr;
+  for (MachineSlots& machine : state.SlotMap)
+    if (machine.SessionId == 0) {
+      machine = MachineSlots{sessionId, 0, 0};
+      return &machine;
+    }
+  return nullptr;
+}
+
+bool IsHostType(uint8_t type) {
+  return type == uint8_t(MessageType::Input) || type == uint8_t(MessageType::JoinRequest);
+}
+
+}  // namespace
+
+void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer) {
+  const Recipient to{RecipientKind::Machine, newcomer};
+  SendTo(hooks, to, MsgSettings{state.Settings.FlagsEnabled, state.Settings.MinesEnabled});
+  SendTo(hooks, to, MsgArea{state.Area});
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    const PlayerSlot& player = state.Players[slot];
+    if (!player.InUse) continue;
+    SendTo(hooks, to, MsgPlayerCreated{uint8_t(slot), player.Name, player.Team, player.Class, player.X, player.Y});
+  }
+  for (int bomb = 1; bomb <= BombSlotCount; ++bomb) {
+    const BombSlot& b = state.Bombs[bomb];
+    if (b.InUse) SendTo(hooks, to, MsgBombPlaced{uint8_t(bomb), b.X, b.Y, b.Range});
+  }
+  MsgScores scores;
+  std::copy(state.Scores.begin() + 1, state.Scores.end(), scores.Teams.begin());
+  SendTo(hooks, to, scores);
+}
+
+void NetPlay::OnAddPlayer(const SessionPlayer& player) {
+  if (!state_.HostRole || !session_ || player.Id == session_->OwnPlayer().Id) return;
+  SendJoinSync(state_, hooks_, player.Id);
+}
+
+void NetPlay::OnDeletePlayer(const SessionPlayer& player, int) {
+  if (!state_.HostRole) return;
+  MachineSlots* machine = SlotsOf(state_, player.Id, false);
+  if (!machine) return;
+  // Read both first: removing a slot clears its entry.
+  const uint8_t one = machine->SlotOne;
+  const uint8_t two = machine->SlotTwo;
+  RemovePlayer(state_, hooks_, one);
+  RemovePlayer(state_, hooks_, two);
+  *machine = MachineSlots{};
+}
+
+void NetPlay::OnSessionLost() {
+  if (SessionLost) SessionLost();
+}
+
+void NetPlay::Refuse(const std::string& why) {
+  ++refused_;
+  lastRefusal_ = why;
+}
+
+void NetPlay::OnMessage(const SessionPlayer& from, int, std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  const uint8_t type = bytes[0];
+  const bool chat = type == uint8_t(MessageType::Chat);
+  // Each role reads only its own types; anything else is ignored without a trace.
+  if (state_.HostRole && !(chat || IsHostType(type))) return;
+  if (state_.ClientRole && (IsHostType(type) || type < 1 || type > MessageTypeCount)) return;
+  // Only the host may change a client's game.
+  if (state_.ClientRole && !chat && (!session_ || from.Id != session_->HostId()))
+    return Refuse(std::string(MessageName(type)) + " from a machine that is not the host");
+  DecodeResult decoded = DecodeMessage(bytes);
+  if (!decoded.Valid) return Refuse(decoded.Error);
+  if (state_.HostRole)
+    HostReceives(from, decoded.Decoded);
+  else if (state_.ClientRole)
+    ClientReceives(decoded.Decoded, from.Id);
+}
+
+void NetPlay::HostReceives(const SessionPlayer& from, const Message& message) {
+  std::visit(Overloaded{
+                 [&](const MsgInput& input) {
+                   const MachineSlots* machine = SlotsOf(state_, from.Id, false);
+                   if (!machine) return;
+                   if (machine->SlotOne) state_.Players[machine->SlotOne].InputWord = input.WordOne & InputAllBits;
+                   if (machine->SlotTwo) state_.Players[machine->SlotTwo].InputWord = input.WordTwo & InputAllBits;
+                 },
+                 [&](const MsgJoinRequest& request) {
+                   // An absent team or an unknown class or player number creates nothing.
+                   if (!TeamInArea(state_.Area, request.Team)) return Refuse("MsgJoinRequest: team not in the area");
+                   const uint8_t slot = CreatePlayer(state_, hooks_, request.Name.Text(), request.Team, request.Class);
+                   MachineSlots* machine = SlotsOf(state_, from.Id, true);
+                   if (!machine) return;
+                   (request.PlayerNumber == 1 ? machine->SlotOne : machine->SlotTwo) = slot;
+                 },
+                 [&](const MsgChat& chat) {
+                   if (ShowChat) ShowChat(chat);
+                 },
+                 [](const auto&) {},
+             },
+             message);
+}
+
+void NetPlay::ClientReceives(const Message& message, int32_t sender) {
+  GameState& s = state_;
+  std::visit(Overloaded{
+                 [&](const MsgArea& area) {
+                   s.HostId = sender;
+                   s.Area = area.Area;
+                   hooks_.SetStatusText(AreaStatusText(s.Area));
+                   hooks_.FitViewToArea(s.Area.Width, s.Area.Height);
+                   s.GroundDirty = true;
+                   s.CreateEnabled[1] = s.CreateEnabled[2] = true;
+                   hooks_.MenuStateChanged();
+                   hooks_.LayoutWindow();
+                 },
+                 [&](const MsgPlayerMoves& moves) {
+                   for (int i = 0; i < moves.Count; ++i) {
+                     const PlayerMoveEntry& entry = moves.Entries[i];
+                     PlayerSlot& player = s.Players[entry.Slot];
+                     player.X = entry.X;
+                     player.Y = entry.Y;
+                     player.Frame = entry.Frame;
+                     if (entry.Frame == FirstAppearingFrame) PlayCue(s, hooks_, Cue::Appear);
+                     if (entry.Frame == DeadFrame) PlayCue(s, hooks_, Cue::Die);
+                   }
+                 },
+                 [&](const MsgSetCell& cell) {
+                   const uint8_t before = CellValue(s.Area, cell.Layer, cell.Column, cell.Row);
+                   if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) PlayCue(s, hooks_, Cue::Take);
+                   if (cell.Layer == GroundLayer && cell.Value >= TerritoryOf(1) && cell.Value <= TerritoryOf(TeamCount))
+                     PlayCue(s, hooks_, Cue::Place);
+                   if (cell.Layer == BlockLayer && cell.Value == BlockBuildingStage1) PlayCue(s, hooks_, Cue::Build);
+                   SetCell(s, hooks_, cell.Layer, cell.Column, cell.Row, cell.Value);
+                 },
+                 [&](const MsgPlayerCreated& created) { ApplyPlayerCreated(s, created); },
+                 [&](const MsgBombPlaced& placed) { ApplyBombPlaced(s, hooks_, placed); },
+                 [&](const MsgBombStage& stage) {
+                   s.Bombs[stage.Bomb].Fuse = stage.Fuse;
+                   if (stage.Fuse == FuseExplode) PlayCue(s, hooks_, Cue::Boom);
+                 },
+                 [&](const MsgBombRemoved& removed) { RemoveBomb(s, hooks_, removed.Bomb); },
+                 [&](const MsgScores& scores) {
+                   std::copy(scores.Teams.begin(), scores.Teams.end(), s.Scores.begin() + 1);
+                   UpdateScores(s, hooks_);
+                 },
+                 [&](const MsgPlayerRemoved& removed) { RemovePlayer(s, hooks_, removed.Slot & 0xFF); },
+                 [&](const MsgFlagCarriers& flags) {
+                   std::copy(flags.Carriers.begin(), flags.Carriers.end(), s.FlagCarrier.begin() + 1);
+                 },
+                 [&](const MsgSettings& settings) {
+                   s.Settings.FlagsEnabled = settings.FlagsEnabled;
+                   s.Settings.MinesEnabled = settings.MinesEnabled;
+                   s.GroundDirty = true;
+                 },
+                 [&](const MsgGameOver& over) {
+                   std::copy(over.TeamPresent.begin(), over.TeamPresent.end(), s.TeamPresent.begin() + 1);
+                   GameOver(s, hooks_);
+                 },
+                 [&](const MsgChat& chat) {
+                   if (ShowChat) ShowChat(chat);
+                 },
+                 [](const auto&) {},
+             },
+             message);
+}
+
+}  // namespace detonia

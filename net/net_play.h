@@ -1,0 +1,53 @@
+// The host and client roles in a session: what the host sends a machine that joins, what it
+// does when one leaves, and the dispatcher that applies every received message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "net/messages.h"
+#include "net/session.h"
+
+namespace detonia {
+
+struct GameState;
+class GameHooks;
+
+// Everything a newcomer needs, to that machine: settings, area, players, bombs, scores.
+void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer);
+
+class NetPlay : public SessionEvents {
+ public:
+  NetPlay(GameState& state, GameHooks& hooks) : state_(state), hooks_(hooks) {}
+
+  // The session the events come from; null when none is open.
+  void Attach(Session* session) { session_ = session; }
+  Session* Current() const { return session_ && session_->IsOpen() ? session_ : nullptr; }
+
+  void OnAddPlayer(const SessionPlayer& player) override;
+  void OnDeletePlayer(const SessionPlayer& player, int position) override;
+  void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override;
+  void OnSessionLost() override;
+
+  std::function<void(const MsgChat&)> ShowChat;
+  std::function<void()> SessionLost;
+
+  // Messages refused by their reader or by their sender, and the last reason.
+  int Refused() const { return refused_; }
+  const std::string& LastRefusal() const { return lastRefusal_; }
+
+ private:
+  void Refuse(const std::string& why);
+  void HostReceives(const SessionPlayer& from, const Message& message);
+  void ClientReceives(const Message& message, int32_t sender);
+
+  GameState& state_;
+  GameHooks& hooks_;
+  Session* session_ = nullptr;
+  int refused_ = 0;
+  std::string lastRefusal_;
+};
+
+}  // namespace detonia

@@ -1,0 +1,54 @@
+// What the game needs of a network session: open, close, send, the player list and three
+// events, all handled on the caller's thread, one at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace detonia {
+
+struct SessionPlayer {
+  int32_t Id = 0;  // never 0
+  std::string Name;
+};
+
+class SessionEvents {
+ public:
+  virtual ~SessionEvents() = default;
+  // A machine joined; also raised once for this machine's own player when the session opens.
+  virtual void OnAddPlayer(const SessionPlayer& player) = 0;
+  // A machine left; it still stands at `position` in the player list while this runs.
+  virtual void OnDeletePlayer(const SessionPlayer& player, int position) = 0;
+  // A block of 4 bytes or more from `from`, whose id the host has vouched for.
+  virtual void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) = 0;
+  // The session ended without being closed here (the host went away); it is closed now.
+  virtual void OnSessionLost() {}
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual bool IsOpen() const = 0;
+  virtual bool IsHost() const = 0;
+  virtual SessionPlayer OwnPlayer() const = 0;
+  virtual int32_t HostId() const = 0;
+  // In joining order on the host; on a client its own player first.
+  virtual const std::vector<SessionPlayer>& Players() const = 0;
+  // Recipient 0: every other machine; the own id: handled here before Send returns; another
+  // id: that machine. Guaranteed, whole and in order. False, with nothing sent, for a block
+  // under 4 bytes ("The message form is illegal") or with no open session.
+  virtual bool Send(int32_t recipient, std::span<const uint8_t> bytes) = 0;
+  // Leaves the session (the others see this machine go); safe when none is open.
+  virtual void Close() = 0;
+  // The receive loop: hands every waiting event to the handler, in arrival order. A handler
+  // that opens a modal dialog holds the rest until it returns; the loop is never re-entered.
+  virtual void Poll() = 0;
+};
+
+inline constexpr char SessionGuid[] = "{793F14E4-289D-4529-8DD3-283D35FDD228}";
+inline constexpr int MaxMachines = 8;
+inline constexpr size_t MinimumBlock = 4;
+
+}  // namespace detonia
