@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Cue {
   int bits;
   double seconds;
 };
+
+void PrintTo(const Cue& cue, std::ostream* out) { *out << cue.name; }
 
 class SoundCue : public ::testing::TestWithParam<Cue> {};
 
