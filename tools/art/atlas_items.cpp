@@ -80,37 +80,33 @@ void ClassIcons(Atlas& atlas) {
   atlas.Small(2 * CellPixels + 20, 0, engineer);
 }
 
-void Fireball(Atlas& atlas, int col, const QColor& core, const QColor& mid, const QColor& rim,
-              double spikes, std::uint32_t seed) {
+// Nested flame shapes, hottest inside. The outer one reaches the cell's sides at their
+// middles so a row of these reads as one blast.
+void Fireball(Atlas& atlas, int col, const QColor& hot, const QColor& core, const QColor& mid,
+              const QColor& rim, int licks, std::uint32_t seed) {
   QImage s = BlankSprite();
   QPainter p;
   Begin(p, s);
   const QPointF c(20, 20);
-  // Reaches the cell's sides at their middles so a row of these reads as one blast.
-  auto radius = [&](double a) {
-    return 18.2 + 2.0 * std::cos(4 * a) + spikes * std::abs(std::sin(6 * a + seed)) +
-           0.6 * std::sin(11 * a + seed * 0.7);
+  auto radius = [&](double a, double turn) {
+    const double lick = std::pow(std::abs(std::sin(licks * 0.5 * (a + turn))), 3.0);
+    return 17.4 + 1.4 * std::cos(4 * a) + 2.2 * lick + 0.5 * std::sin(11 * a + seed);
   };
-  QRadialGradient g(c, 20, c - QPointF(2, 2));
-  g.setColorAt(0.0, Shade(core, 0.5));
-  g.setColorAt(0.3, core);
-  g.setColorAt(0.7, mid);
-  g.setColorAt(1.0, rim);
-  p.setBrush(g);
-  p.drawPolygon(Blob(c, radius));
-  // Brighter tongues licking outwards.
-  for (int i = 0; i < 5; ++i) {
-    const double a = i * 2 * Pi / 5 + seed;
-    const QPointF t = c + QPointF(std::cos(a), std::sin(a)) * 9.0;
-    QRadialGradient tg(t, 6);
-    tg.setColorAt(0, Shade(core, 0.3));
-    tg.setColorAt(1, QColor(core.red(), core.green(), core.blue(), 0));
-    p.setBrush(tg);
-    p.drawEllipse(t, 6.0, 6.0);
+  const struct {
+    double scale, turn;
+    QColor colour;
+  } layers[] = {{1.0, 0.0, rim}, {0.8, 0.35, mid}, {0.56, 0.8, core}, {0.3, 1.3, hot}};
+  for (const auto& layer : layers) {
+    QRadialGradient g(c - QPointF(2, 2), 20 * layer.scale);
+    g.setColorAt(0, Shade(layer.colour, 0.15));
+    g.setColorAt(1, Shade(layer.colour, -0.1));
+    p.setBrush(g);
+    p.drawPolygon(
+        Blob(c, [&](double a) { return layer.scale * radius(a, layer.turn + seed * 0.1); }));
   }
   p.end();
-  Grain(s, 6, seed);
-  Outline(s, Shade(rim, -0.45));
+  Grain(s, 5, seed);
+  Outline(s, Shade(rim, -0.5));
   atlas.Sprite(col, 0, s);
 }
 
@@ -127,11 +123,15 @@ void Smoke(Atlas& atlas, int col) {
   const QColor grey(140, 140, 145);
   // Back puffs first, darker, so the rims between them show.
   for (const Puff& f : puffs) {
-    p.setBrush(Shade(grey, -0.3));
+    p.setBrush(Shade(grey, -0.22));
     p.drawEllipse(QPointF(f.X, f.Y), f.R, f.R);
   }
+  // Soft puffs: smoke has no shine, only lighter tops.
   for (const Puff& f : puffs) {
-    p.setBrush(Ball(QPointF(f.X, f.Y), f.R - 0.8, grey));
+    QRadialGradient g(QPointF(f.X, f.Y), f.R, QPointF(f.X - f.R * 0.3, f.Y - f.R * 0.4));
+    g.setColorAt(0, Shade(grey, 0.25));
+    g.setColorAt(1, Shade(grey, -0.12));
+    p.setBrush(g);
     p.drawEllipse(QPointF(f.X - 0.3, f.Y - 0.3), f.R - 1.0, f.R - 1.0);
   }
   p.end();
@@ -245,8 +245,10 @@ void DrawItems(Atlas& atlas) {
     atlas.Sprite(3 + phase, 0, s);
   }
 
-  Fireball(atlas, 7, QColor(255, 225, 70), QColor(252, 140, 30), QColor(225, 70, 20), 0.6, 7);
-  Fireball(atlas, 8, QColor(235, 110, 50), QColor(185, 40, 25), QColor(115, 18, 18), 1.6, 8);
+  Fireball(atlas, 7, QColor(255, 250, 215), QColor(255, 225, 70), QColor(252, 145, 30),
+           QColor(230, 75, 20), 12, 7);
+  Fireball(atlas, 8, QColor(240, 140, 70), QColor(210, 75, 40), QColor(170, 35, 25),
+           QColor(110, 18, 18), 16, 8);
   Smoke(atlas, 9);
 
   for (int team = 1; team <= 4; ++team) StartWord(atlas, 9 + team, TeamColour(team));
