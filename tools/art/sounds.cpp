@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace detonia::art {
 
@@ -169,9 +170,15 @@ Sound Take() {
 }
 
 Sound Appear() {
+  // Sparkles: short bright pings scattered over the second half.
   Rng rng(5);
+  struct Ping {
+    double Start, Freq;
+  };
+  std::vector<Ping> pings;
+  for (int i = 0; i < 10; ++i)
+    pings.push_back({0.3 + i * 0.045 + 0.012 * rng.Bipolar(), 3400 + 1000 * rng.Bipolar()});
   double phases[4] = {0, 0, 0, 0};
-  double pings = 0;
   Sound s = Make("appear", 22050, 8, 0.80, [&](double t, int) {
     const double base = Glide(280, 1400, t / 0.75);
     // Partials and a slightly detuned twin beat against each other: the shimmer.
@@ -183,12 +190,12 @@ Sound Appear() {
       v += gains[k] * std::sin(phases[k]);
     }
     v *= 0.7 + 0.3 * std::sin(TwoPi * 17 * t);
-    // Sparkles: sparse bright pings in the second half.
-    pings += TwoPi * 3300 / 22050;
-    const double sparkle =
-        t > 0.35 ? std::sin(pings) * std::max(0.0, rng.Bipolar() - 0.6) * 2.5 : 0;
+    double sparkle = 0;
+    for (const Ping& ping : pings)
+      if (t >= ping.Start)
+        sparkle += std::sin(TwoPi * ping.Freq * (t - ping.Start)) * Hit(t, ping.Start, 0.02);
     const double env = std::min(1.0, t / 0.25) * std::clamp((0.8 - t) / 0.2, 0.0, 1.0);
-    return (v * 0.5 + sparkle * 0.3) * env;
+    return (v * 0.5 + sparkle * 0.35) * env;
   });
   Finish(s, 0.005, 0.02);
   return s;
