@@ -156,7 +156,7 @@ QImage Planks() {
   return t;
 }
 
-QImage Specks() {
+QImage StarryBlack() {
   const QColor base(24, 24, 30);
   QImage t = Mottled(base, 4, 3, 91);
   for (int i = 0; i < 46; ++i) {
@@ -276,7 +276,7 @@ void DrawFloors(Atlas& atlas) {
   atlas.Tile(6, 1, Bricks());
   atlas.Tile(7, 1, Slab());
   atlas.Tile(8, 1, Planks());
-  atlas.Tile(9, 1, Specks());
+  atlas.Tile(9, 1, StarryBlack());
   for (int team = 1; team <= 4; ++team) atlas.Tile(9 + team, 1, Checkers(TeamColour(team)));
   atlas.Tile(14, 1, CrossTile());
   atlas.Tile(15, 1, Sand());
