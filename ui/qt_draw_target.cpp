@@ -40,9 +40,36 @@ void QtDrawTarget::Initialize(const QImage& atlas, const QImage& title) {
     for (int x = 0; x < atlas_.width(); ++x)
       line[x] = (line[x] | 0xFF000000) == White ? 0 : (line[x] | 0xFF000000);
   }
+  MeasureSpans(Cell, cellSpans_);
+  MeasureSpans(SmallCell, smallSpans_);
   ground_ = title.convertToFormat(QImage::Format_RGB32);
   view_ = QImage(ground_.size(), QImage::Format_RGB32);
   view_.fill(Qt::black);
+}
+
+void QtDrawTarget::MeasureSpans(int size, std::vector<RowSpan>& spans) {
+  const int columns = atlas_.width() / size;
+  spans.assign(static_cast<size_t>(columns) * atlas_.height(), RowSpan{});
+  for (int y = 0; y < atlas_.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(atlas_.constScanLine(y));
+    for (int column = 0; column < columns; ++column) {
+      RowSpan& span = spans[static_cast<size_t>(y) * columns + column];
+      int opaque = 0;
+      for (int x = 0; x < size; ++x) {
+        if (line[column * size + x] == 0) continue;
+        if (span.Last < span.First) span.First = static_cast<int16_t>(x);
+        span.Last = static_cast<int16_t>(x);
+        ++opaque;
+      }
+      span.Solid = opaque > 0 && opaque == span.Last - span.First + 1;
+    }
+  }
+}
+
+const QtDrawTarget::RowSpan& QtDrawTarget::SpanOf(int size, int sourceX, int y) const {
+  const std::vector<RowSpan>& spans = size == Cell ? cellSpans_ : smallSpans_;
+  const int columns = atlas_.width() / size;
+  return spans[static_cast<size_t>(y) * columns + sourceX / size];
 }
 
 void QtDrawTarget::Fit(int width, int height) {
@@ -60,9 +87,17 @@ void QtDrawTarget::Copy(QImage& destination, int x, int y, int sourceX, int sour
   const int right = std::min(size, destination.width() - x);
   const int bottom = std::min(size, destination.height() - y);
   for (int row = top; row < bottom; ++row) {
+    const RowSpan& span = SpanOf(size, sourceX, sourceY + row);
+    const int first = std::max<int>(left, span.First);
+    const int last = std::min<int>(right - 1, span.Last);
+    if (first > last) continue;
     const auto* from = reinterpret_cast<const QRgb*>(atlas_.constScanLine(sourceY + row)) + sourceX;
     auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y + row));
-    for (int column = left; column < right; ++column)
+    if (span.Solid) {
+      std::memcpy(to + x + first, from + first, static_cast<size_t>(last - first + 1) * sizeof(QRgb));
+      continue;
+    }
+    for (int column = first; column <= last; ++column)
       if (from[column] != 0) to[x + column] = from[column];
   }
 }

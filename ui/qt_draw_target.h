@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
+#include <vector>
 
 #include "ui/frame_drawing.h"
 
@@ -28,6 +30,18 @@ class QtDrawTarget : public DrawTarget {
 
  private:
   void Copy(QImage& destination, int x, int y, int sourceX, int sourceY, int size);
+
+  // Per pixel row of every cell (40 and 20 pixels wide): where its opaque pixels begin and
+  // end, and whether all between are opaque, so most rows copy as one block.
+  struct RowSpan {
+    int16_t First = 0;
+    int16_t Last = -1;
+    bool Solid = false;
+  };
+  void MeasureSpans(int size, std::vector<RowSpan>& spans);
+  const RowSpan& SpanOf(int size, int sourceX, int y) const;
+  std::vector<RowSpan> cellSpans_;
+  std::vector<RowSpan> smallSpans_;
 
   QImage atlas_;   // ARGB32, alpha 0 where the picture was pure white
   QImage ground_;  // RGB32
