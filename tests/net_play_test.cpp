@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "game/bombs.h"
+#include "game/players.h"
+#include "net_support.h"
+
+namespace detonia {
+namespace {
+
+using test::Machine;
+using test::PollUntil;
+using test::Settle;
+using test::T;
+
+const std::filesystem::path Arena = std::filesystem::path(DETONIA_SOURCE_DIR) / "maps/arena.dtm";
+
+// What a client mirrors of the host: the area (without the host's bomb marks), the players'
+// names, teams, classes and places, the bombs, the scores and the flags.
+AreaMap WithoutBombMarks(AreaMap area) {
+  for (int x = 1; x <= MaxAreaSize; ++x)
+    for (int y = 1; y <= MaxAreaSize; ++y) {
+      uint8_t& code = CellRef(area, BlockLayer, x, y);
+      if (code == BlockBombOnFloor) code = BlockFree;
+      if (code == BlockBombOnMine) code = BlockMine;
+    }
+  return area;
+}
+
+void ExpectMirrors(const GameState& host, const GameState& client) {
+  const AreaMap hostArea = WithoutBombMarks(host.Area);
+  const AreaMap clientArea = WithoutBombMarks(client.Area);
+  EXPECT_EQ(std::memcmp(&hostArea, &clientArea, sizeof hostArea), 0) << "areas differ";
+  for (int s = 1; s <= PlayerSlotCount; ++s) {
+    const PlayerSlot& a = host.Players[s];
+    const PlayerSlot& b = client.Players[s];
+    EXPECT_EQ(a.InUse, b.InUse) << "slot " << s;
+    if (!a.InUse || !b.InUse) continue;
+    EXPECT_EQ(a.Name.Text(), b.Name.Text());
+    EXPECT_EQ(a.Team, b.Team);
+    EXPECT_EQ(a.Class, b.Class);
+    EXPECT_EQ(a.X, b.X) << "slot " << s;
+    EXPECT_EQ(a.Y, b.Y) << "slot " << s;
+  }
+  for (int b = 1; b <= BombSlotCount; ++b) {
+    EXPECT_EQ(host.Bombs[b].InUse, client.Bombs[b].InUse) << "bomb " << b;
+    if (host.Bombs[b].InUse && client.Bombs[b].InUse) {
+      EXPECT_EQ(host.Bombs[b].X, client.Bombs[b].X);
+    }
+  }
+  for (int t = 1; t <= TeamCount; ++t) {
+    EXPECT_EQ(host.Scores[t].Kills, client.Scores[t].Kills);
+    EXPECT_EQ(host.Scores[t].Score, client.Scores[t].Score);
+    EXPECT_EQ(host.FlagCarrier[t], client.FlagCarrier[t]);
+  }
+  EXPECT_EQ(host.Settings.FlagsEnabled, client.Settings.FlagsEnabled);
+  EXPECT_EQ(host.Settings.MinesEnabled, client.Settings.MinesEnabled);
+}
+
+class Session3 : public ::testing::Test {
+ protected:
+  uint16_t port = test::FreePort();
+  Machine host, one{2}, two{3};
+  std::vector<Machine*> all{&host, &one, &two};
+
+  void SetUp() override {
+    ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+    host.Host(port, "Hosty");
+  }
+  void JoinBoth() {
+    ASSERT_EQ(one.Join(host, port, "One"), "");
+    ASSERT_TRUE(PollUntil(all, [&] { return host.Link->Players().size() == 2 && one.State.HostId != 0; }));
+    ASSERT_EQ(two.Join(host, port, "Two"), "");
+    ASSERT_TRUE(PollUntil(all, [&] {
+      return host.Link->Players().size() == 3 && one.Link->Players().size() == 3 && two.State.HostId != 0;
+    }));
+  }
+  void TickHost(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      DXTimer1Timer(host.State, host);
+      DXTimer1Timer(one.State, one);
+      DXTimer1Timer(two.State, two);
+      Settle(all, 2);
+    }
+  }
+};
+
+TEST_F(Session3, NewcomerGetsElevenMessagesInOrder) {
+  for (int i = 0; i < 3; ++i) CreatePlayer(host.State, host, "P" + std::to_string(i), 1 + i % 2, ClassBomber);
+  for (int i = 0; i < 5; ++i) PlaceBomb(host.State, host, (2 + i) * 40, 5 * 40, 1, 2, 20);
+  ASSERT_EQ(one.Join(host, port, "One"), "");
+  ASSERT_TRUE(PollUntil(all, [&] { return one.ReceivedTypes.size() >= 11; }));
+  Settle(all);
+  EXPECT_EQ(one.ReceivedTypes,
+            (std::vector<int>{T(MessageType::Settings), T(MessageType::Area), 5, 5, 5, 6, 6, 6, 6, 6, T(MessageType::Scores)}));
+  EXPECT_EQ(one.State.HostId, host.Id());
+  EXPECT_EQ(one.State.Bombs[3].Fuse, ClientBombFuse);
+  ExpectMirrors(host.State, one.State);
+}
+
+TEST_F(Session3, InputReachesTheSendersSlotsAndLeavingRemovesExactlyItsPlayers) {
+  JoinBoth();
+  CreateLocalPlayer(one.State, one, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(two.State, two, 1, "Bo", BlueTeam, ClassBomber);
+  CreateLocalPlayer(two.State, two, 2, "Cy", RedTeam, ClassEngineer);
+  ASSERT_TRUE(PollUntil(all, [&] { return host.State.Players[3].InUse && two.State.Players[3].InUse; }));
+  EXPECT_EQ(host.State.Players[1].Name.Text(), "Ann");
+  EXPECT_EQ(host.State.Players[3].Name.Text(), "Cy");
+
+  one.Keys[1] = InputRight;
+  one.Keys[2] = InputDown;  // one has no player two: the host drops that word
+  two.Keys[2] = InputLeft | InputActionTwo;
+  TickHost(1);
+  ASSERT_TRUE(PollUntil(all, [&] { return host.State.Players[1].InputWord != 0 && host.State.Players[3].InputWord != 0; }));
+  EXPECT_EQ(host.State.Players[1].InputWord, InputRight);
+  EXPECT_EQ(host.State.Players[2].InputWord, 0);
+  EXPECT_EQ(host.State.Players[3].InputWord, InputLeft | InputActionTwo);
+
+  // The first machine leaves; the one that joined after it keeps its players and its steering.
+  one.Link->Close();
+  ASSERT_TRUE(PollUntil(all, [&] { return !host.State.Players[1].InUse && !two.State.Players[1].InUse; }));
+  EXPECT_TRUE(host.State.Players[2].InUse);
+  EXPECT_TRUE(host.State.Players[3].InUse);
+  two.Keys[1] = InputUp;
+  TickHost(1);
+  ASSERT_TRUE(PollUntil(all, [&] { return host.State.Players[2].InputWord == InputUp; }));
+  EXPECT_EQ(host.Link->Players().size(), 2u);
+
+  two.Link->Close();
+  ASSERT_TRUE(PollUntil(all, [&] { return !host.State.Players[2].InUse && !host.State.Players[3].InUse; }));
+}
+
+TEST_F(Session3, ChatReachesEveryOtherMachineOnce) {
+  JoinBoth();
+  auto say = [](Machine& m, const std::string& text) {
+    MsgChat chat;
+    chat.Sender.Assign(m.Link->OwnPlayer().Name);
+    chat.Text.Assign(text);
+    m.SendMessage({RecipientKind::All, 0}, EncodeMessage(chat).View());
+  };
+  say(one, "from one");
+  say(host, "from host");
+  say(two, "from two");
+  ASSERT_TRUE(PollUntil(all, [&] { return host.Chats.size() == 2 && one.Chats.size() == 2 && two.Chats.size() == 2; }));
+  Settle(all);
+  EXPECT_EQ(host.Chats.size(), 2u);
+  EXPECT_EQ(one.Chats[0].Text.Text(), "from host");
+  EXPECT_EQ(one.Chats[1].Sender.Text(), "Two");
+  EXPECT_EQ(two.Chats[1].Text.Text(), "from one");  // it went round by the host
+  EXPECT_EQ(two.Chats[1].Sender.Text(), "One");
+}
+
+TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
+  JoinBoth();
+  ApplyServerOptions(host.State, host, ServerOptions{true, false, false, false, true, 1});
+  CreateLocalPlayer(one.State, one, 1, "Ann", RedTeam, ClassBomber);
+  ASSERT_TRUE(PollUntil(all, [&] { return one.State.Settings.MinesEnabled && two.State.Players[1].InUse; }));
+  EXPECT_TRUE(two.State.Settings.FlagsEnabled);
+
+  // Ann lays a bomb on her base and waits there: the first death reaches the limit of 1.
+  TickHost(40);
+  one.Keys[1] = InputActionOne;
+  for (int i = 0; i < 150 && host.GamesOver == 0; ++i) TickHost(1);
+  ASSERT_TRUE(PollUntil(all, [&] { return one.GamesOver == 1 && two.GamesOver == 1; }));
+  EXPECT_EQ(host.GamesOver, 1);
+  Settle(all);
+  ExpectMirrors(host.State, one.State);
+  ExpectMirrors(host.State, two.State);
+  EXPECT_FALSE(one.State.Players[1].InUse);
+}
+
+TEST_F(Session3, ClientsRefuseGameMessagesThatDoNotComeFromTheHost) {
+  JoinBoth();
+  const GameState before = two.State;
+  MsgSetCell cell{BlockLayer, 2, 2, 101};
+  one.Link->Send(two.Id(), EncodeMessage(cell).View());
+  one.Link->Send(0, EncodeMessage(MsgScores{}).View());
+  ASSERT_TRUE(PollUntil(all, [&] { return two.Play.Refused() == 2; }));
+  EXPECT_EQ(CellValue(two.State.Area, BlockLayer, 2, 2), CellValue(before.Area, BlockLayer, 2, 2));
+  EXPECT_NE(two.Play.LastRefusal().find("not the host"), std::string::npos);
+}
+
+TEST(Handshake, RefusesStrangersWrongPasswordsAndANinthMachine) {
+  const uint16_t port = test::FreePort();
+  Machine host;
+  host.Host(port, "Hosty", "sesame");
+  Machine wrong;
+  EXPECT_NE(wrong.Join(host, port, "W", "open").find("wrong password"), std::string::npos);
+  EXPECT_NE(wrong.Join(host, port, "W"), "");
+  std::vector<std::unique_ptr<Machine>> guests;
+  for (int i = 0; i < 7; ++i) {
+    guests.push_back(std::make_unique<Machine>());
+    EXPECT_EQ(guests.back()->Join(host, port, "G" + std::to_string(i), "sesame"), "") << i;
+  }
+  Machine ninth;
+  const std::string refused = ninth.Join(host, port, "N", "sesame");
+  test::Settle({&host});
+  EXPECT_NE(refused.find("the session is full"), std::string::npos) << refused;
+  EXPECT_EQ(host.Link->Players().size(), 8u);
+}
+
+TEST(Discovery, FindsASessionOnLoopback) {
+  const uint16_t port = test::FreePort();
+  Machine host;
+  host.Host(port, "Hosty");
+  std::vector<FoundSession> found;
+  std::thread ask([&] { found = DiscoverSessions({"127.0.0.1:" + std::to_string(port)}, 500); });
+  for (int i = 0; i < 600 && found.empty(); ++i) {
+    PumpSession(*host.Link);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ask.join();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].SessionName, "Test session");
+  EXPECT_EQ(found[0].Address, "127.0.0.1");
+  EXPECT_EQ(found[0].Port, port);
+  EXPECT_EQ(found[0].Players, 1);
+}
+
+TEST(SessionSend, RefusesShortBlocksAndDeliversToItselfAtOnce) {
+  Machine host;
+  host.Host(test::FreePort(), "Hosty");
+  const uint8_t shortBlock[3] = {14, 0, 0};
+  EXPECT_FALSE(host.Link->Send(0, shortBlock));
+  MsgChat chat;
+  chat.Text.Assign("me");
+  EXPECT_TRUE(host.Link->Send(host.Id(), EncodeMessage(chat).View()));
+  ASSERT_EQ(host.Chats.size(), 1u);  // before Send returned
+}
+
+}  // namespace
+}  // namespace detonia
