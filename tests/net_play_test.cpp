@@ -229,3 +229,126 @@ TEST(SessionSend, RefusesShortBlocksAndDeliversToItselfAtOnce) {
 
 }  // namespace
 }  // namespace detonia
+
+namespace detonia {
+namespace {
+
+// A machine that speaks ENet itself and sends whatever it likes once it is in.
+class RawClient {
+ public:
+  RawClient(uint16_t port) {
+    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    peer_ = enet_host_connect(host_, &address, 1, 0);
+  }
+  ~RawClient() { enet_host_destroy(host_); }
+
+  void Send(const std::vector<uint8_t>& frame) {
+    enet_peer_send(peer_, 0, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host_);
+  }
+  // Services the connection; true once a frame of the given kind arrived.
+  bool Service(uint8_t awaited) {
+    ENetEvent event;
+    bool seen = false;
+    while (enet_host_service(host_, &event, 0) > 0)
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        seen = seen || (event.packet->dataLength > 0 && event.packet->data[0] == awaited);
+        enet_packet_destroy(event.packet);
+      }
+    return seen;
+  }
+  static std::vector<uint8_t> Hello() {
+    const std::string guid = SessionGuid;
+    std::string frame = "H" + std::string(1, char(guid.size())) + guid;
+    frame += std::string{char(ProtocolVersion & 0xFF), char(ProtocolVersion >> 8), 3, 'B', 'a', 'd'};
+    frame += std::string(32, '\0');
+    return {frame.begin(), frame.end()};
+  }
+  static std::vector<uint8_t> ToHost(int32_t recipient, const std::vector<uint8_t>& message) {
+    std::vector<uint8_t> frame(5 + message.size());
+    frame[0] = 'M';
+    for (int i = 0; i < 4; ++i) frame[1 + i] = uint8_t(uint32_t(recipient) >> (8 * i));
+    std::copy(message.begin(), message.end(), frame.begin() + 5);
+    return frame;
+  }
+
+ private:
+  ENetHost* host_;
+  ENetPeer* peer_;
+};
+
+struct Snapshot {
+  AreaMap Area;
+  std::array<PlayerSlot, PlayerSlotCount + 1> Players;
+  std::array<TeamScore, TeamCount + 1> Scores;
+  std::array<bool, BombSlotCount + 1> Bombs;
+  explicit Snapshot(const GameState& s) : Area(s.Area), Players(s.Players), Scores(s.Scores) {
+    for (int b = 0; b <= BombSlotCount; ++b) Bombs[b] = s.Bombs[b].InUse;
+  }
+  bool operator==(const Snapshot& o) const {
+    bool same = std::memcmp(&Area, &o.Area, sizeof Area) == 0 && Bombs == o.Bombs;
+    for (int s = 1; s <= PlayerSlotCount; ++s)
+      same = same && Players[s].InUse == o.Players[s].InUse && Players[s].X == o.Players[s].X &&
+             Players[s].InputWord == o.Players[s].InputWord && Players[s].Frame == o.Players[s].Frame;
+    for (int t = 1; t <= TeamCount; ++t) same = same && Scores[t].Kills == o.Scores[t].Kills;
+    return same;
+  }
+};
+
+TEST(HostileClient, LeavesTheHostRunningAndItsGameUnchanged) {
+  const uint16_t port = test::FreePort();
+  test::Machine host;
+  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  host.Host(port, "Hosty");
+  CreatePlayer(host.State, host, "Keeper", RedTeam, ClassBomber);
+  RawClient hostile(port);
+  bool challenged = false;
+  ASSERT_TRUE(test::PollUntil({&host}, [&] { return challenged = challenged || hostile.Service('C'); }));
+  hostile.Send(RawClient::Hello());
+  ASSERT_TRUE(test::PollUntil({&host}, [&] { return host.Link->Players().size() == 2; }));
+  const Snapshot before(host.State);
+  const int32_t hostId = host.Id();
+
+  const std::vector<std::vector<uint8_t>> frames = {
+      {'M'},                                                   // no recipient
+      {'M', 0, 0},                                             // a cut recipient
+      RawClient::ToHost(0, {9, 0, 0x08}),                      // a message under 4 bytes
+      RawClient::ToHost(hostId, {9, 0, 0x08, 0}),              // MsgInput one byte short
+      RawClient::ToHost(hostId, std::vector<uint8_t>(5000, 9)),  // oversized: its extra bytes are ignored
+      RawClient::ToHost(0, {4, 3, 1, 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 1, 1}),       // MsgJoinRequest for player 3
+      [] {                                                     // MsgJoinRequest for an absent team
+        MsgJoinRequest request;
+        request.PlayerNumber = 1;
+        request.Name.Assign("Sneak");
+        request.Team = GreenTeam;
+        request.Class = ClassBomber;
+        const MessageBytes bytes = EncodeMessage(request);
+        return RawClient::ToHost(0, {bytes.Data.begin(), bytes.Data.begin() + bytes.Size});
+      }(),
+      RawClient::ToHost(0, {77, 1, 2, 3}),                     // an unknown type
+      [] {                                                     // a host's message sent to the host
+        const MessageBytes bytes = EncodeMessage(MsgSetCell{BlockLayer, 3, 3, 101});
+        return RawClient::ToHost(0, {bytes.Data.begin(), bytes.Data.begin() + bytes.Size});
+      }(),
+      RawClient::ToHost(0, std::vector<uint8_t>(70000, 1)),    // a huge MsgArea-typed block with a bad header
+      {'H', 1, 2, 3},                                          // a second hello
+      {'Z', 0, 0, 0, 0, 0},                                    // an unknown frame
+  };
+  for (const auto& frame : frames) hostile.Send(frame);
+  test::Settle({&host}, 300);
+  EXPECT_TRUE(Snapshot(host.State) == before);
+  EXPECT_GE(host.Play.Refused(), 2);  // the short MsgInput and the join request for player 3
+
+  // The host plays on: a real machine still joins and mirrors it.
+  test::Machine late{4};
+  ASSERT_EQ(late.Join(host, port, "Late"), "");
+  ASSERT_TRUE(test::PollUntil({&host, &late}, [&] { return late.State.Players[1].InUse; }));
+  EXPECT_EQ(host.Link->Players().size(), 3u);
+}
+
+}  // namespace
+}  // namespace detonia
