@@ -1,22 +1,65 @@
-// detonia [--map FILE]: the desktop game.
+// detonia [--map FILE] [--join HOST[:PORT] --name NAME] [--discovery ADDRESS[:PORT],...]
+// detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
+//         [--password-file FILE] [--trace FILE]
 #include <QApplication>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "net/dedicated_server.h"
 #include "ui/main_window.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  detonia::StartOptions options;
-  const QStringList arguments = app.arguments();
-  for (int i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == "--map" && i + 1 < arguments.size()) {
-      options.MapFile = arguments[++i].toLocal8Bit().toStdString();
-    } else {
-      std::fprintf(stderr, "usage: detonia [--map FILE]\n");
-      return 2;
-    }
+namespace {
+
+int Usage(const std::string& error) {
+  std::fprintf(stderr,
+               "detonia: %s\n"
+               "usage: detonia [--map FILE] [--join HOST[:PORT] --name NAME] [--discovery ADDRESS[:PORT],...]\n"
+               "       detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
+               "               [--password-file FILE] [--trace FILE]\n",
+               error.c_str());
+  return 2;
+}
+
+std::vector<std::string> Split(const std::string& list) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = list.find(',', start);
+    const std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!part.empty()) parts.push_back(part);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
   }
+  return parts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const std::string& argument : arguments)
+    if (argument == "--server") {
+      std::string error;
+      const auto config = detonia::ParseServerArguments(arguments, error);
+      if (!config) return Usage(error);
+      return detonia::RunDedicatedServer(*config);
+    }
+
+  detonia::StartOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& key = arguments[i];
+    if (i + 1 >= arguments.size()) return Usage(key + " needs a value");
+    const std::string& value = arguments[++i];
+    if (key == "--map") options.MapFile = value;
+    else if (key == "--join") options.JoinAddress = value;
+    else if (key == "--name") options.PlayerName = value;
+    else if (key == "--discovery") options.DiscoveryTargets = Split(value);
+    else return Usage("unknown option " + key);
+  }
+  if (!options.JoinAddress.empty() && options.PlayerName.empty()) return Usage("--join needs --name NAME");
+
+  QApplication app(argc, argv);
   detonia::MainWindow window(options);
   window.show();
   return app.exec();

@@ -17,13 +17,18 @@
 #include "game/round.h"
 #include "game/scores.h"
 #include "game/tick.h"
+#include "game/server_options.h"
+#include "net/enet_session.h"
 #include "ui/about_dialog.h"
+#include "ui/chat_window.h"
 #include "ui/create_player_dialog.h"
 #include "ui/fonts.h"
 #include "ui/frame_drawing.h"
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
 #include "ui/options_file.h"
+#include "ui/server_options_dialog.h"
+#include "ui/session_dialog.h"
 #include "ui/sound.h"
 #include "ui/visual_options_dialog.h"
 
@@ -32,6 +37,7 @@ namespace detonia {
 namespace {
 
 constexpr int TickMilliseconds = 30;
+constexpr int ReceiveMilliseconds = 5;
 constexpr int ScorePanelHeight = 81;
 constexpr int StatusLineHeight = 41;
 constexpr int ViewInset = 8;
@@ -94,6 +100,19 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   optionsDialog_ = new VisualOptionsDialog(this);
   aboutDialog_ = new AboutDialog(this);
   gameOverDialog_ = new GameOverDialog(this);
+  serverDialog_ = new ServerOptionsDialog(this);
+  sessionDialog_ = new SessionDialog(this);
+  if (!options_.DiscoveryTargets.empty()) sessionDialog_->SetDiscoveryTargets(options_.DiscoveryTargets);
+  if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(QString::fromStdString(options_.PlayerName));
+  chatWindow_ = new ChatWindow(this);
+  chatWindow_->SendLine = [this](const MsgChat& line) {
+    if (Session* session = CurrentSession()) session->Send(state_.ChatRecipient, EncodeMessage(line).View());
+  };
+  chatWindow_->OwnName = [this] {
+    Session* session = CurrentSession();
+    return session ? session->OwnPlayer().Name : std::string("Not connected");
+  };
+  play_.ShowChat = [this](const MsgChat& line) { chatWindow_->ShowReceived(line); };
 
   if (options_.Sound) sound_ = std::make_unique<SoundCues>();
   if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
@@ -101,6 +120,12 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::Tick);
+  // The receive loop runs between ticks; while one of its handlers holds a dialog open, this
+  // timer waits, and the rest of the batch with it.
+  receive_.setInterval(ReceiveMilliseconds);
+  connect(&receive_, &QTimer::timeout, this, [this] {
+    if (Session* session = CurrentSession()) session->Poll();
+  });
   qApp->installEventFilter(this);
 }
 
@@ -169,13 +194,13 @@ void MainWindow::BuildMenus() {
   });
 
   multiplayerMenu_ = bar->addMenu("&Multiplayer");
-  startMultiplayer_ = multiplayerMenu_->addAction("&Start multyplayer");
-  stopMultiplayer_ = multiplayerMenu_->addAction("S&top multyplayer");
+  startMultiplayer_ = multiplayerMenu_->addAction("&Start multyplayer", this, &MainWindow::StartMultiplayerClick);
+  stopMultiplayer_ = multiplayerMenu_->addAction("S&top multyplayer", this, &MainWindow::StopMultiplayerClick);
   multiplayerMenu_->addSeparator();
-  server_ = multiplayerMenu_->addAction("S&erver ...");
-  chat_ = multiplayerMenu_->addAction("&Echo of the Da-Boom");
+  server_ = multiplayerMenu_->addAction("S&erver ...", this, &MainWindow::ServerClick);
+  chat_ = multiplayerMenu_->addAction("&Echo of the Da-Boom", this, &MainWindow::ChatClick);
   connect(multiplayerMenu_, &QMenu::aboutToShow, this, [this] {
-    const bool sessionOpen = false;
+    const bool sessionOpen = CurrentSession() != nullptr;
     startMultiplayer_->setEnabled(!sessionOpen);
     stopMultiplayer_->setEnabled(sessionOpen);
     server_->setEnabled(state_.HostRole);
@@ -228,6 +253,17 @@ void MainWindow::FormShow() {
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   tick_.start();
+  receive_.start();
+  if (!options_.JoinAddress.empty()) {
+    JoinOptions join;
+    join.Address = options_.JoinAddress;
+    if (const size_t colon = join.Address.rfind(':'); colon != std::string::npos) {
+      join.Port = static_cast<uint16_t>(QString::fromStdString(join.Address.substr(colon + 1)).toUShort());
+      join.Address.resize(colon);
+    }
+    join.PlayerName = options_.PlayerName;
+    QTimer::singleShot(0, this, [this, join] { OpenSession(false, HostOptions{}, join); });
+  }
 }
 
 void MainWindow::InitializeSurface() {
@@ -236,7 +272,18 @@ void MainWindow::InitializeSurface() {
   LayoutWindow();
 }
 
-void MainWindow::Tick() { DXTimer1Timer(state_, *this); }
+void MainWindow::Tick() {
+  // Keeps the connections alive even while a handler holds the receive loop.
+  if (Session* session = CurrentSession()) PumpSession(*session);
+  DXTimer1Timer(state_, *this);
+}
+
+void MainWindow::SendMessage(const Recipient& to, std::span<const uint8_t> bytes) {
+  Session* session = CurrentSession();
+  if (!session) return;
+  const int32_t id = to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? state_.HostId : to.Id;
+  session->Send(id, bytes);
+}
 
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
 
@@ -295,8 +342,15 @@ void MainWindow::MenuStateChanged() {
   destroy2_->setEnabled(!state_.CreateEnabled[2]);
 }
 
-// Opened just after the tick that asked for it, so that ticks go on while it is open.
+// On the host it opens just after the tick that asked for it, so that ticks go on while it
+// is open. A client opens it at once, inside the receive loop, which holds the host's later
+// messages until it is closed.
 void MainWindow::ShowGameOver(const GameOverRanking& ranking) {
+  if (state_.ClientRole) {
+    gameOverDialog_->SetRanking(ranking);
+    RunDialog(*gameOverDialog_);
+    return;
+  }
   QTimer::singleShot(0, this, [this, ranking] {
     gameOverDialog_->SetRanking(ranking);
     RunDialog(*gameOverDialog_);
@@ -324,6 +378,7 @@ void MainWindow::CreateClick(int localPlayer) {
   std::array<bool, TeamCount> present{};
   for (int team = 1; team <= TeamCount; ++team) present[team - 1] = TeamInArea(state_.Area, team);
   createDialog_->PrepareTeams(present);
+  if (Session* session = CurrentSession()) createDialog_->SetPlayerName(QString::fromStdString(session->OwnPlayer().Name));
   if (RunDialog(*createDialog_) != QDialog::Accepted) return;
   CreateLocalPlayer(state_, *this, localPlayer, createDialog_->PlayerName().toLatin1().toStdString(),
                     createDialog_->Team(), createDialog_->PlayerClass());
@@ -345,6 +400,42 @@ void MainWindow::OptionsClick() {
 }
 
 void MainWindow::AboutClick() { RunDialog(*aboutDialog_); }
+
+void MainWindow::StartMultiplayerClick() {
+  if (CurrentSession() || RunDialog(*sessionDialog_) != QDialog::Accepted) return;
+  const bool host = sessionDialog_->ChosenMode() == SessionDialog::Mode::Host;
+  OpenSession(host, sessionDialog_->HostChoice(), sessionDialog_->JoinChoice());
+}
+
+bool MainWindow::OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions) {
+  OpenResult opened = host ? HostEnetSession(hostOptions, play_) : JoinEnetSession(joinOptions, play_);
+  if (!opened.Opened) {
+    ShowErrorBox(QString::fromStdString(opened.Error));
+    return false;
+  }
+  if (session_) session_->Close();
+  session_ = std::move(opened.Opened);
+  play_.Attach(session_.get());
+  state_.HostRole = session_->IsHost();
+  state_.ClientRole = !state_.HostRole;
+  if (state_.ClientRole) ResetRound(state_, *this);
+  return true;
+}
+
+void MainWindow::StopMultiplayerClick() {
+  if (session_) session_->Close();
+}
+
+void MainWindow::ServerClick() {
+  serverDialog_->Load(state_.Settings);
+  if (RunDialog(*serverDialog_) != QDialog::Accepted) return;
+  ApplyServerOptions(state_, *this, serverDialog_->Chosen(state_.Settings.KillsLimit));
+}
+
+void MainWindow::ChatClick() {
+  state_.ChatRecipient = 0;
+  chatWindow_->ShowAndRaise();
+}
 
 // Full screen is a borderless window covering the screen with the view in its centre; the
 // window's place and size come back on leaving.
@@ -380,7 +471,10 @@ void MainWindow::LeaveFullScreen() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  if (session_) session_->Close();
   tick_.stop();
+  receive_.stop();
+  chatWindow_->close();
   event->accept();
 }
 

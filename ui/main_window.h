@@ -8,9 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "net/enet_session.h"
+#include "net/net_play.h"
+#include "net/session.h"
 #include "ui/keyboard.h"
 #include "ui/qt_draw_target.h"
 
@@ -23,7 +27,10 @@ class QMenu;
 namespace detonia {
 
 class AboutDialog;
+class ChatWindow;
 class CreatePlayerDialog;
+class ServerOptionsDialog;
+class SessionDialog;
 class GameOverDialog;
 class Joysticks;
 class SoundCues;
@@ -51,6 +58,9 @@ struct StartOptions {
   std::optional<uint64_t> Seed;   // else from the clock
   bool Sound = true;              // false: no sound device is opened
   bool Joystick = true;
+  std::string JoinAddress;        // "HOST[:PORT]": join that session at start-up
+  std::string PlayerName;         // the session player's name for --join and the dialog
+  std::vector<std::string> DiscoveryTargets;  // where "Find sessions" asks; empty: the local network
 };
 
 class MainWindow : public QMainWindow, public GameHooks {
@@ -65,7 +75,11 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameView* View() const { return view_; }
   bool IsFullScreen() const;
 
+  Session* CurrentSession() const { return play_.Current(); }
+  ChatWindow* Chat() const { return chatWindow_; }
+
   // GameHooks.
+  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override;
   void PlayCue(Cue cue) override;
   uint16_t ReadKeys(int localPlayer) override;
   void ShowScores(const ScoreLabels& labels) override;
@@ -101,6 +115,12 @@ class MainWindow : public QMainWindow, public GameHooks {
   void LoadMapClick();
   void OptionsClick();
   void AboutClick();
+  void StartMultiplayerClick();
+  void StopMultiplayerClick();
+  void ServerClick();
+  void ChatClick();
+  // Opens a session as the session dialog or --join asked; false after showing the error.
+  bool OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions);
   void SetFullScreen(bool on);
   void LeaveFullScreen();
   bool InputActive() const;
@@ -115,6 +135,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   std::string startDir_;
   bool shown_ = false;
   QTimer tick_;
+  QTimer receive_;
+  NetPlay play_{state_, *this};
+  std::unique_ptr<Session> session_;
 
   QWidget* client_ = nullptr;
   QFrame* panel1_ = nullptr;
@@ -143,6 +166,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   VisualOptionsDialog* optionsDialog_ = nullptr;
   AboutDialog* aboutDialog_ = nullptr;
   GameOverDialog* gameOverDialog_ = nullptr;
+  ServerOptionsDialog* serverDialog_ = nullptr;
+  SessionDialog* sessionDialog_ = nullptr;
+  ChatWindow* chatWindow_ = nullptr;
 };
 
 }  // namespace detonia

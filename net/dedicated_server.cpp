@@ -1,0 +1,180 @@
+#include "net/dedicated_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "game/tick.h"
+#include "net/enet_session.h"
+#include "net/net_play.h"
+#include "net/trace.h"
+
+namespace detonia {
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+constexpr const char* GameTypes[] = {"Death match once", "Death match", "Capture The Flag"};
+
+// Received text may hold anything; the console gets no control characters from it.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
+class ServerHooks : public GameHooks {
+ public:
+  ServerHooks(GameState& state, std::ostream* trace) : state_(state), trace_(trace) {}
+  Session* Link = nullptr;
+  int64_t Tick = 0;
+
+  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
+    if (trace_) *trace_ << TraceLine(Tick, to, bytes) << '\n';
+    if (!Link || !Link->IsOpen()) return;
+    const int32_t id = to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? state_.HostId : to.Id;
+    Link->Send(id, bytes);
+  }
+  void ShowError(const std::string& text) override { std::cerr << "detonia server: " << text << '\n'; }
+
+ private:
+  GameState& state_;
+  std::ostream* trace_;
+};
+
+bool ParsePort(const std::string& text, uint16_t& port) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long value = std::stoul(text);
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error) {
+  ServerConfig config;
+  std::optional<int32_t> killsLimit;
+  int type = -1;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& key = arguments[i];
+    if (key == "--server") continue;
+    if (i + 1 >= arguments.size()) {
+      error = key + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& value = arguments[++i];
+    if (key == "--map") {
+      config.MapFile = value;
+    } else if (key == "--port") {
+      if (!ParsePort(value, config.Port)) {
+        error = "the port is 1 to 65535, not " + value;
+        return std::nullopt;
+      }
+    } else if (key == "--name") {
+      config.SessionName = value;
+    } else if (key == "--type") {
+      for (int t = 0; t < 3; ++t)
+        if (value == GameTypes[t]) type = t;
+      if (type < 0) {
+        error = "the game type is \"Death match once\", \"Death match\" or \"Capture The Flag\", not " + value;
+        return std::nullopt;
+      }
+    } else if (key == "--kills-limit") {
+      const auto parsed = ParseKillsLimitText(value);
+      if (!parsed || *parsed < 1) {
+        error = "the kills limit is a whole number from 1, not " + value;
+        return std::nullopt;
+      }
+      killsLimit = parsed;
+    } else if (key == "--password-file") {
+      std::ifstream file(value, std::ios::binary);
+      if (!file || !std::getline(file, config.Password)) {
+        error = "the password file " + value + " cannot be read";
+        return std::nullopt;
+      }
+      if (!config.Password.empty() && config.Password.back() == '\r') config.Password.pop_back();
+    } else if (key == "--trace") {
+      config.TraceFile = value;
+    } else if (key == "--seed") {
+      config.Seed = std::stoull(value);
+    } else {
+      error = "unknown option " + key;
+      return std::nullopt;
+    }
+  }
+  if (config.MapFile.empty()) {
+    error = "a server needs --map FILE";
+    return std::nullopt;
+  }
+  if (type >= 0 || killsLimit) {
+    ServerOptions options;
+    std::string killsText;
+    if (type >= 0) ApplyServerPreset(type, options, killsText);
+    if (killsLimit) options.KillsLimit = *killsLimit;
+    config.Options = options;
+  }
+  return config;
+}
+
+int RunDedicatedServer(const ServerConfig& config) {
+  std::ofstream traceFile;
+  if (!config.TraceFile.empty()) {
+    traceFile.open(config.TraceFile, std::ios::binary);
+    if (!traceFile) {
+      std::cerr << "detonia server: " << config.TraceFile << " cannot be written\n";
+      return 1;
+    }
+  }
+  GameState state;
+  ServerHooks hooks(state, traceFile.is_open() ? &traceFile : nullptr);
+  NetPlay play(state, hooks);
+  play.ShowChat = [](const MsgChat& chat) {
+    std::cout << Printable(chat.Sender.View()) << " says: " << Printable(chat.Text.View()) << std::endl;
+  };
+
+  FormShow(state, hooks, config.Seed);
+  if (config.Options) ApplyServerOptions(state, hooks, *config.Options);
+  if (!LoadMapCommand(state, hooks, config.MapFile)) return 1;
+
+  HostOptions host{config.SessionName, config.PlayerName, config.Port ? config.Port : DefaultPort, config.Password};
+  OpenResult opened = HostEnetSession(host, play);
+  if (!opened.Opened) {
+    std::cerr << "detonia server: " << opened.Error << '\n';
+    return 1;
+  }
+  hooks.Link = opened.Opened.get();
+  play.Attach(opened.Opened.get());
+  std::cout << "Detonia server: session \"" << config.SessionName << "\" on port " << host.Port << std::endl;
+
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  using Clock = std::chrono::steady_clock;
+  constexpr auto TickPeriod = std::chrono::milliseconds(30);
+  auto next = Clock::now() + TickPeriod;
+  while (!stopRequested) {
+    opened.Opened->Poll();
+    const auto now = Clock::now();
+    if (now >= next) {
+      ++hooks.Tick;
+      DXTimer1Timer(state, hooks);
+      next += TickPeriod;
+      if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(2)));
+  }
+  opened.Opened->Close();
+  traceFile.flush();
+  std::cout << "Detonia server: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace detonia
