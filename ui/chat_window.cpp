@@ -1,0 +1,169 @@
+#include "ui/chat_window.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <string>
+#include <string_view>
+
+#include "ui/fonts.h"
+
+namespace detonia {
+namespace {
+
+const QColor NameColour(0, 255, 0);
+const QColor TextColour(255, 255, 255);
+const QColor PanelColour(0, 0, 128);
+constexpr int PanelHeight = 52;
+constexpr int PictureSize = 41;
+
+QTextCharFormat Coloured(const QColor& colour) {
+  QTextCharFormat format;
+  format.setForeground(colour);
+  return format;
+}
+
+// Chat bytes come from other machines: a line break or other control character in them would
+// let a sender start a line of its own, such as a forged "... says:".
+QString Printable(std::string_view bytes) {
+  QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  for (QChar& c : text)
+    if (c.category() == QChar::Other_Control) c = QChar(' ');
+  return text;
+}
+
+void SetColours(QWidget* widget, QPalette::ColorRole background, const QColor& back,
+                const QColor& text) {
+  QPalette palette = widget->palette();
+  palette.setColor(background, back);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::WindowText, text);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+// The two lines of one chat line at the cursor, which stands in an empty block. The text line
+// carries its colour in the block too, so an empty text still reads as a white line.
+void InsertPair(QTextCursor& cursor, const MsgChat& message) {
+  cursor.insertText(Printable(message.Sender.View()) + " says:", Coloured(NameColour));
+  cursor.insertBlock(QTextBlockFormat(), Coloured(TextColour));
+  cursor.insertText(Printable(message.Text.View()), Coloured(TextColour));
+}
+
+// A white speech bubble, for builds without the chat picture.
+QPixmap DrawnBubble() {
+  QPixmap pixmap(PictureSize, PictureSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath bubble;
+  bubble.addRoundedRect(QRectF(2.5, 4.5, 36, 24), 9, 9);
+  QPainterPath tail;
+  tail.moveTo(10, 26);
+  tail.lineTo(8, 37);
+  tail.lineTo(20, 27);
+  tail.closeSubpath();
+  painter.setPen(QPen(QColor(0, 0, 0), 1.5));
+  painter.setBrush(Qt::white);
+  painter.drawPath(bubble.united(tail));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(PanelColour);
+  for (int dot = 0; dot < 3; ++dot) painter.drawEllipse(QPointF(12.5 + dot * 8, 16.5), 2.5, 2.5);
+  return pixmap;
+}
+
+QPixmap ChatPicture() {
+  const QString file = ":/assets/chat.png";
+  QPixmap picture;
+  if (QFile::exists(file) && picture.load(file)) {
+    return picture.scaled(PictureSize, PictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  return DrawnBubble();
+}
+
+}  // namespace
+
+ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle("Echo of the Da-Boom");
+  setFont(DialogFont(9));
+  setFixedSize(370, 347);
+  SetColours(this, QPalette::Window, Qt::black, TextColour);
+
+  log_ = new QTextEdit(this);
+  log_->setObjectName("RichEdit1");
+  log_->setGeometry(0, 0, width(), height() - PanelHeight);
+  log_->setReadOnly(true);
+  log_->setAcceptRichText(false);
+  log_->setUndoRedoEnabled(false);
+  log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  log_->setFont(DialogFont(10, true));
+  SetColours(log_, QPalette::Base, Qt::black, TextColour);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName("Panel2");
+  panel->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
+  panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  panel->setLineWidth(1);
+  SetColours(panel, QPalette::Window, PanelColour, TextColour);
+
+  auto* picture = new QLabel(panel);
+  picture->setObjectName("Image1");
+  picture->setGeometry(8, 5, PictureSize, PictureSize);
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setPixmap(ChatPicture());
+
+  line_ = new QLineEdit(panel);
+  line_->setObjectName("Edit1");
+  line_->setGeometry(64, 13, 293, 23);
+  line_->setMaxLength(ChatCapacity);
+  SetColours(line_, QPalette::Base, Qt::black, TextColour);
+
+  // returnPressed comes from both Return and the keypad's Enter.
+  connect(line_, &QLineEdit::returnPressed, this, &ChatWindow::SendTypedLine);
+}
+
+void ChatWindow::SendTypedLine() {
+  MsgChat message;
+  message.Sender.Assign(OwnName ? OwnName() : std::string("Not connected"));
+  const QByteArray text = line_->text().toLatin1();
+  message.Text.Assign(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+  if (SendLine) SendLine(message);
+
+  // Our own lines go on top, the newest first.
+  const bool empty = log_->document()->isEmpty();
+  QTextCursor cursor(log_->document());
+  if (!empty) {
+    // Push the older lines down first, so the new pair goes into a block of its own.
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::Start);
+  }
+  InsertPair(cursor, message);
+  line_->clear();
+}
+
+void ChatWindow::ShowReceived(const MsgChat& message) {
+  const bool empty = log_->document()->isEmpty();
+  QTextCursor cursor(log_->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!empty) cursor.insertBlock();
+  InsertPair(cursor, message);
+}
+
+void ChatWindow::ShowAndRaise() {
+  show();
+  raise();
+  activateWindow();
+}
+
+QString ChatWindow::LogText() const { return log_->toPlainText(); }
+
+}  // namespace detonia
