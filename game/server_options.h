@@ -22,6 +22,8 @@ int32_t KillsLimitFromText(std::string_view text, int32_t current);
 
 // The game types in the order of the dialog's list.
 inline constexpr int ServerPresetCount = 3;
+inline constexpr const char* ServerPresetNames[ServerPresetCount] = {"Death match once", "Death match",
+                                                                     "Capture The Flag"};
 
 // Index 0 "Death match once", 1 "Death match", 2 "Capture The Flag": sets the five switches,
 // the kills limit and its text. Any other index changes nothing and returns false.

@@ -9,6 +9,7 @@
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/server_options.h"
 #include "game/tick.h"
 #include "net/enet_session.h"
 #include "net/net_play.h"
@@ -21,7 +22,6 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
-constexpr const char* GameTypes[] = {"Death match once", "Death match", "Capture The Flag"};
 
 // Received text may hold anything; the console gets no control characters from it.
 std::string Printable(std::string_view text) {
@@ -82,8 +82,8 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
     } else if (key == "--name") {
       config.SessionName = value;
     } else if (key == "--type") {
-      for (int t = 0; t < 3; ++t)
-        if (value == GameTypes[t]) type = t;
+      for (int t = 0; t < ServerPresetCount; ++t)
+        if (value == ServerPresetNames[t]) type = t;
       if (type < 0) {
         error = "the game type is \"Death match once\", \"Death match\" or \"Capture The Flag\", not " + value;
         return std::nullopt;

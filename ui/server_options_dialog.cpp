@@ -20,8 +20,6 @@ constexpr int FontSize = 9;
 // Typing is held to three characters; a longer limit in force is still shown whole.
 constexpr int KillsLimitLength = 3;
 
-const char* const GameTypes[ServerPresetCount] = {"Death match once", "Death match",
-                                                  "Capture The Flag"};
 
 QCheckBox* AddCheckBox(QWidget* group, const char* name, const char* caption, int y) {
   auto* box = new QCheckBox(caption, group);
@@ -68,7 +66,7 @@ ServerOptionsDialog::ServerOptionsDialog(QWidget* parent) : QDialog(parent) {
   // that typing "Death match" is not turned into "Death match once".
   gameType_->setInsertPolicy(QComboBox::NoInsert);
   gameType_->setCompleter(nullptr);
-  for (const char* type : GameTypes) gameType_->addItem(type);
+  for (const char* type : ServerPresetNames) gameType_->addItem(type);
   gameType_->setCurrentIndex(-1);
   gameType_->setEditText("Game type");
   typeLabel->setBuddy(gameType_);
