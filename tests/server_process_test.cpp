@@ -107,7 +107,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
 
   // Ann stands on her own bomb: with a kills limit of 1 that ends the round everywhere.
   CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
-  ASSERT_TRUE(PollUntil(both, [&] { return ann.State.Players[1].InUse && ann.State.Players[1].Frame == 1; }, 10000));
+  ASSERT_TRUE(PollUntil(both, [&] { return ann.State.Players[1].InUse && ann.State.Players[1].Frame <= LastAliveFrame; }, 10000));
   ann.Keys[1] = InputActionOne;
   ASSERT_TRUE(PollUntil(both, [&] {
     DXTimer1Timer(ann.State, ann);

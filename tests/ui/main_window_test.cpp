@@ -26,7 +26,14 @@ namespace {
 // The window with its dialogs answered by the test instead of a person.
 class TestWindow : public MainWindow {
  public:
-  TestWindow() : MainWindow(StartOptions{"", uint64_t{1}, false, false}) {}
+  TestWindow() : MainWindow(QuietStart()) {}
+  static StartOptions QuietStart() {
+    StartOptions options;
+    options.Seed = 1;
+    options.Sound = false;
+    options.Joystick = false;
+    return options;
+  }
   std::function<int(QDialog&)> Answer = [](QDialog&) { return int(QDialog::Rejected); };
   std::vector<QString> DialogsShown;
   QString MapFileToChoose;
