@@ -166,6 +166,7 @@ int RunDedicatedServer(const ServerConfig& config) {
     if (now >= next) {
       ++hooks.Tick;
       DXTimer1Timer(state, hooks);
+      if (traceFile.is_open()) traceFile.flush();  // readable while the server runs
       next += TickPeriod;
       if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
     }

@@ -197,7 +197,7 @@ void MainWindow::BuildMenus() {
   startMultiplayer_ = multiplayerMenu_->addAction("&Start multyplayer", this, &MainWindow::StartMultiplayerClick);
   stopMultiplayer_ = multiplayerMenu_->addAction("S&top multyplayer", this, &MainWindow::StopMultiplayerClick);
   multiplayerMenu_->addSeparator();
-  server_ = multiplayerMenu_->addAction("S&erver ...", this, &MainWindow::ServerClick);
+  server_ = multiplayerMenu_->addAction("Se&rver ...", this, &MainWindow::ServerClick);
   chat_ = multiplayerMenu_->addAction("&Echo of the Da-Boom", this, &MainWindow::ChatClick);
   connect(multiplayerMenu_, &QMenu::aboutToShow, this, [this] {
     const bool sessionOpen = CurrentSession() != nullptr;

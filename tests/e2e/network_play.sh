@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# End to end over the network, all on one machine under Xvfb:
+#  1. Two windows play a round together through the real dialogs: one hosts with
+#     "Start multyplayer" > "New game", the other joins with "Join game"; the host sets a kills
+#     limit of 1 in "Server ..."; both create a player; the client's player stands on its own
+#     bomb, and both windows show "Game over".
+#  2. A dedicated server serves two windows started with --join: they chat, play to "Game
+#     over", and a client killed with SIGKILL loses its player while the server plays on.
+# Usage: network_play.sh DETONIA_BINARY MAP_FILE
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+binary=$(realpath "$1")
+map=$(realpath "$2")
+start_display
+
+free_port() { echo $(( 20000 + (RANDOM * 7 + $$) % 40000 )); }
+# A new visible window with this title that is not one of the ids given.
+new_window() {
+  local title=$1; shift
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+      case " $* " in *" $id "*) ;; *) echo "$id"; return ;; esac
+    done
+    sleep 0.2
+  done
+  fail "no new window \"$title\""
+}
+width_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
+# Conditions for wait_for, evaluated afresh on every try.
+has_windows() { [ "$(count_windows "$1")" -ge "$2" ]; }
+same_width() { [ "$(width_of "$1")" = "$(width_of "$2")" ]; }
+wider_than() { [ "$(width_of "$1")" -gt "$2" ]; }
+grows() { [ "$(grep -c "$1" "$2")" -gt "$3" ]; }
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+open_session_dialog() {
+  focus "$1"
+  xdotool key alt+m; sleep 0.3; xdotool key s
+  wait_window "Detonia multiplayer settings" 10
+}
+
+# --- 1. Host and client windows, through the dialogs --------------------------------------
+port=$(free_port)
+mkdir "$work/host" "$work/client"
+(cd "$work/host" && exec "$binary" --map "$map" >"$work/host.log" 2>&1) &
+pids+=($!)
+host=$(new_window Detonia)
+(cd "$work/client" && exec "$binary" >"$work/client.log" 2>&1) &
+pids+=($!)
+client=$(new_window Detonia "$host")
+sleep 1
+
+dialog=$(open_session_dialog "$host")
+type_into "$dialog" 237 45 Hana
+type_into "$dialog" 316 83 "$port"
+xdotool key Return
+sleep 0.5
+
+dialog=$(open_session_dialog "$client")
+click "$dialog" 187 18
+type_into "$dialog" 237 45 Carl
+type_into "$dialog" 184 155 127.0.0.1
+type_into "$dialog" 316 155 "$port"
+xdotool key Return
+# The client shows the host's area: its window grows from the title picture to the Arena.
+wait_for 10 same_width "$client" "$host" || fail "the client did not get the host's area"
+echo "joined through the dialogs"
+
+focus "$host"
+xdotool key alt+m; sleep 0.3; xdotool key r
+server_dialog=$(wait_window "Server options" 10)
+type_into "$server_dialog" 250 234 1
+xdotool key Return
+sleep 0.3
+
+create_player_one "$host"
+create_player_one "$client"
+sleep 1.5
+shot round
+focus "$client"
+xdotool keydown space; sleep 0.4; xdotool keyup space
+wait_for 10 has_windows "Game over" 2 || fail "\"Game over\" did not open on both windows"
+shot game_over
+echo "game over on both windows"
+for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
+kill "${pids[-1]}" "${pids[-2]}" 2>/dev/null
+sleep 0.5
+
+# --- 2. Dedicated server and two --join windows --------------------------------------------
+port=$(free_port)
+mkdir "$work/a" "$work/b"
+"$binary" --server --map "$map" --port "$port" --kills-limit 1 --trace "$work/server.trace" >"$work/server.log" 2>&1 &
+server=$!
+pids+=($server)
+wait_for 10 grep -q "on port $port" "$work/server.log" || fail "the server did not start"
+(cd "$work/a" && exec "$binary" --join "127.0.0.1:$port" --name Alice >"$work/alice.log" 2>&1) &
+pids+=($!)
+known=$(xdotool search --onlyvisible --name '^Detonia$' | tr '\n' ' ')
+alice=$(new_window Detonia $known)
+(cd "$work/b" && exec "$binary" --join "127.0.0.1:$port" --name Bob >"$work/bob.log" 2>&1) &
+bob_pid=$!
+pids+=($bob_pid)
+bob=$(new_window Detonia $known "$alice")
+wait_for 10 wider_than "$alice" 300 && wait_for 10 wider_than "$bob" 300 || fail "the --join windows got no area"
+echo "both windows joined the server"
+
+# Chat: Bob's chat window shows the line Alice types.
+focus "$bob"; xdotool key alt+m; sleep 0.3; xdotool key e
+bob_chat=$(new_window "Echo of the Da-Boom")
+focus "$alice"; xdotool key alt+m; sleep 0.3; xdotool key e
+alice_chat=$(new_window "Echo of the Da-Boom" "$bob_chat")
+geometry=$(xdotool getwindowgeometry "$bob_chat")
+shot chat_before
+click "$alice_chat" 200 316
+xdotool type --delay 30 "hello from Alice"
+xdotool key Return
+wait_for 10 grep -q "Alice says: hello from Alice" "$work/server.log" || fail "the server did not get the chat line"
+sleep 0.5
+shot chat_after
+x=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),.*/\1/p')
+y=$(echo "$geometry" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p')
+for s in chat_before chat_after; do convert "$work/$s.png" -crop "370x347+$x+$y" +repage "$work/bob_$s.png"; done
+box=$(changed_box bob_chat_before bob_chat_after)
+echo "Bob's chat changed: $box"
+[ -n "$box" ] && [ "${box%%x*}" -gt 20 ] || fail "Bob's chat window did not show Alice's line"
+
+create_player_one "$alice"
+create_player_one "$bob"
+sleep 1.5
+focus "$alice"
+xdotool keydown space; sleep 0.4; xdotool keyup space
+wait_for 10 has_windows "Game over" 2 || fail "\"Game over\" did not open on both --join windows"
+echo "game over on both --join windows"
+for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
+
+# Bob plays again, then his program is killed outright: the server notices and plays on.
+created_before=$(grep -c MsgPlayerCreated "$work/server.trace")
+create_player_one "$bob"
+wait_for 10 grows MsgPlayerCreated "$work/server.trace" "$created_before" || fail "Bob's new player was not created"
+removed_before=$(grep -c MsgPlayerRemoved "$work/server.trace")
+kill -9 "$bob_pid"
+wait_for 15 grows MsgPlayerRemoved "$work/server.trace" "$removed_before" || fail "the server kept the killed client's player"
+kill -0 "$server" || fail "the server stopped"
+echo "the killed client's player is gone; the server plays on"
+kill -TERM "$server"
+wait "$server"
+status=$?
+[ "$status" -eq 0 ] || fail "the server ended with status $status"
+grep -q "stopped" "$work/server.log" || fail "the server did not close its session"
+echo "PASS"
