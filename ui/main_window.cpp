@@ -41,6 +41,9 @@ constexpr int ReceiveMilliseconds = 5;
 constexpr int ScorePanelHeight = 81;
 constexpr int StatusLineHeight = 41;
 constexpr int ViewInset = 8;
+// A title and a close button only: no minimise or maximise.
+constexpr Qt::WindowFlags WindowedFlags =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 QString Colour(const Rgb& c) { return QString("rgb(%1,%2,%3)").arg(c.Red).arg(c.Green).arg(c.Blue); }
 
@@ -81,7 +84,7 @@ void GameView::paintEvent(QPaintEvent*) {
 void GameView::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(); }
 
 MainWindow::MainWindow(StartOptions options, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, WindowedFlags),
       options_(std::move(options)) {
   InstallFontSubstitutes();
   setWindowTitle("Detonia");
@@ -438,26 +441,36 @@ void MainWindow::ChatClick() {
 }
 
 // Full screen is a borderless window covering the screen with the view in its centre; the
-// window's place and size come back on leaving.
+// window's place and size come back on leaving. It does not rely on a window manager.
 void MainWindow::SetFullScreen(bool on) {
   if (!on) {
     LeaveFullScreen();
     return;
   }
   windowedGeometry_ = saveGeometry();
+  windowedPlace_ = geometry();
+  // The windowed layout fixes the sizes; full screen takes whatever the screen has.
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-  client_->setMinimumSize(0, 0);
-  client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  for (QWidget* widget : {static_cast<QWidget*>(this), client_}) {
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   panel1_->hide();
   panel2_->hide();
   menuBar()->hide();
+  const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setGeometry(screen);
   showFullScreen();
+  setGeometry(screen);
+  activateWindow();
   InitializeSurface();
   FitViewToArea(state_.Area.Width, state_.Area.Height);
   LayoutWindow();
 }
 
 void MainWindow::LeaveFullScreen() {
+  setWindowFlags(WindowedFlags);
   showNormal();
   panel1_->show();
   panel2_->show();
@@ -467,6 +480,8 @@ void MainWindow::LeaveFullScreen() {
   FitViewToArea(state_.Area.Width, state_.Area.Height);
   LayoutWindow();
   restoreGeometry(windowedGeometry_);
+  move(windowedPlace_.topLeft());
+  activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

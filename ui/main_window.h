@@ -161,6 +161,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* chat_ = nullptr;
   QAction* fullScreen_ = nullptr;
   QByteArray windowedGeometry_;
+  QRect windowedPlace_;
 
   CreatePlayerDialog* createDialog_ = nullptr;
   VisualOptionsDialog* optionsDialog_ = nullptr;
