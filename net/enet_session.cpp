@@ -205,6 +205,8 @@ class EnetSession : public Session {
     polling_ = false;
   }
 
+  uint64_t WireBytes() const { return host_ ? host_->totalSentData : 0; }
+
   // Moves everything ENet has received into the queue.
   void Pump() {
     if (!host_) return;
@@ -556,6 +558,11 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
 
 void PumpSession(Session& session) {
   if (auto* enet = dynamic_cast<EnetSession*>(&session)) enet->Pump();
+}
+
+uint64_t SessionWireBytes(const Session& session) {
+  const auto* enet = dynamic_cast<const EnetSession*>(&session);
+  return enet ? enet->WireBytes() : 0;
 }
 
 std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targets, int waitMilliseconds) {

@@ -43,6 +43,9 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events);
 // receive loop (a modal dialog); the events wait for the next Poll.
 void PumpSession(Session& session);
 
+// Bytes this machine has put on the wire so far (ENet's headers included, UDP/IP's not).
+uint64_t SessionWireBytes(const Session& session);
+
 struct FoundSession {
   std::string Address;
   uint16_t Port = 0;

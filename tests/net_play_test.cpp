@@ -124,6 +124,8 @@ TEST_F(Session3, InputReachesTheSendersSlotsAndLeavingRemovesExactlyItsPlayers) 
   TickHost(1);
   ASSERT_TRUE(PollUntil(all, [&] { return host.State.Players[2].InputWord == InputUp; }));
   EXPECT_EQ(host.Link->Players().size(), 2u);
+  TickHost(3);
+  ExpectMirrors(host.State, two.State);
 
   two.Link->Close();
   ASSERT_TRUE(PollUntil(all, [&] { return !host.State.Players[2].InUse && !host.State.Players[3].InUse; }));
@@ -147,6 +149,8 @@ TEST_F(Session3, ChatReachesEveryOtherMachineOnce) {
   EXPECT_EQ(one.Chats[1].Sender.Text(), "Two");
   EXPECT_EQ(two.Chats[1].Text.Text(), "from one");  // it went round by the host
   EXPECT_EQ(two.Chats[1].Sender.Text(), "One");
+  ExpectMirrors(host.State, one.State);
+  ExpectMirrors(host.State, two.State);
 }
 
 TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
