@@ -20,17 +20,6 @@
 namespace detonia {
 namespace {
 
-uint16_t FreePort() {
-  enet_initialize();
-  ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  enet_socket_bind(socket, &address);
-  enet_socket_get_address(socket, &address);
-  enet_socket_destroy(socket);
-  return address.port;
-}
-
 class Machine : public GameHooks, public SessionEvents {
  public:
   GameState State;
@@ -99,7 +88,7 @@ struct Pair {
 // Eight players walking round the open field, the host ticking: bytes sent per tick, as
 // message payload and on the wire to one client.
 void BM_HostBytesPerTick(benchmark::State& bench) {
-  Pair pair(FreePort());
+  Pair pair(FreeLoopbackPort());
   GameState& host = pair.Host.State;
   constexpr uint16_t Walks[4] = {InputRight, InputDown, InputLeft, InputUp};
   for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(host, pair.Host, "P", 1 + i % 4, ClassBomber);
@@ -121,7 +110,7 @@ BENCHMARK(BM_HostBytesPerTick)->Iterations(600);
 // A key goes down on the client: its MsgInput reaches the host, the host's next tick moves the
 // player, and the client receives that move. Loopback and both sides' handling, no tick wait.
 void BM_InputToEchoLatency(benchmark::State& bench) {
-  Pair pair(FreePort());
+  Pair pair(FreeLoopbackPort());
   CreateLocalPlayer(pair.Client.State, pair.Client, 1, "C", RedTeam, ClassBomber);
   for (int i = 0; i < 500 && !pair.Host.State.Players[1].InUse; ++i) pair.Poll();
   for (int i = 0; i < 40; ++i) DXTimer1Timer(pair.Host.State, pair.Host);

@@ -560,6 +560,18 @@ void PumpSession(Session& session) {
   if (auto* enet = dynamic_cast<EnetSession*>(&session)) enet->Pump();
 }
 
+uint16_t FreeLoopbackPort() {
+  EnsureEnet();
+  ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  if (socket == ENET_SOCKET_NULL) return 0;
+  ENetAddress address{};
+  enet_address_set_host(&address, "127.0.0.1");
+  address.port = 0;
+  if (enet_socket_bind(socket, &address) != 0 || enet_socket_get_address(socket, &address) != 0) address.port = 0;
+  enet_socket_destroy(socket);
+  return address.port;
+}
+
 uint64_t SessionWireBytes(const Session& session) {
   const auto* enet = dynamic_cast<const EnetSession*>(&session);
   return enet ? enet->WireBytes() : 0;

@@ -43,6 +43,10 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events);
 // receive loop (a modal dialog); the events wait for the next Poll.
 void PumpSession(Session& session);
 
+// A UDP port on 127.0.0.1 that nothing uses right now (the system's pick), for tests and tools
+// that host on loopback.
+uint16_t FreeLoopbackPort();
+
 // Bytes this machine has put on the wire so far (ENet's headers included, UDP/IP's not).
 uint64_t SessionWireBytes(const Session& session);
 

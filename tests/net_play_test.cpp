@@ -58,7 +58,7 @@ void ExpectMirrors(const GameState& host, const GameState& client) {
 
 class Session3 : public ::testing::Test {
  protected:
-  uint16_t port = test::FreePort();
+  uint16_t port = FreeLoopbackPort();
   Machine host, one{2}, two{3};
   std::vector<Machine*> all{&host, &one, &two};
 
@@ -184,7 +184,7 @@ TEST_F(Session3, ClientsRefuseGameMessagesThatDoNotComeFromTheHost) {
 }
 
 TEST(Handshake, RefusesStrangersWrongPasswordsAndANinthMachine) {
-  const uint16_t port = test::FreePort();
+  const uint16_t port = FreeLoopbackPort();
   Machine host;
   host.Host(port, "Hosty", "sesame");
   Machine wrong;
@@ -203,7 +203,7 @@ TEST(Handshake, RefusesStrangersWrongPasswordsAndANinthMachine) {
 }
 
 TEST(Discovery, FindsASessionOnLoopback) {
-  const uint16_t port = test::FreePort();
+  const uint16_t port = FreeLoopbackPort();
   Machine host;
   host.Host(port, "Hosty");
   std::vector<FoundSession> found;
@@ -222,7 +222,7 @@ TEST(Discovery, FindsASessionOnLoopback) {
 
 TEST(SessionSend, RefusesShortBlocksAndDeliversToItselfAtOnce) {
   Machine host;
-  host.Host(test::FreePort(), "Hosty");
+  host.Host(FreeLoopbackPort(), "Hosty");
   const uint8_t shortBlock[3] = {14, 0, 0};
   EXPECT_FALSE(host.Link->Send(0, shortBlock));
   MsgChat chat;
@@ -303,7 +303,7 @@ struct Snapshot {
 };
 
 TEST(HostileClient, LeavesTheHostRunningAndItsGameUnchanged) {
-  const uint16_t port = test::FreePort();
+  const uint16_t port = FreeLoopbackPort();
   test::Machine host;
   ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
   host.Host(port, "Hosty");

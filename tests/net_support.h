@@ -23,19 +23,6 @@
 
 namespace detonia::test {
 
-// A port nobody uses right now, found by letting the system pick one.
-inline uint16_t FreePort() {
-  enet_initialize();
-  ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-  ENetAddress address{};
-  enet_address_set_host(&address, "127.0.0.1");
-  address.port = 0;
-  enet_socket_bind(socket, &address);
-  enet_socket_get_address(socket, &address);
-  enet_socket_destroy(socket);
-  return address.port;
-}
-
 class Machine : public GameHooks, public SessionEvents {
  public:
   GameState State;

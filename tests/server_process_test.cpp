@@ -72,7 +72,7 @@ std::string JoinServer(Machine& machine, uint16_t port, const std::string& name)
 
 TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   test::TempDir dir;
-  const uint16_t port = test::FreePort();
+  const uint16_t port = FreeLoopbackPort();
   const std::string trace = (dir / "server.trace").string();
   ServerProcess server(port, trace);
   Machine ann{2}, bob{3};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/ui_test_support.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,14 +45,6 @@ inline void PrintTo(const QRect& r, std::ostream* out) {
 
 namespace detonia {
 namespace {
-
-// The control with that objectName; a missing one fails the test instead of crashing it.
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(name);
-  if (!child) throw std::runtime_error(std::string("no control ") + name);
-  return child;
-}
 
 QAbstractButton* RadioButton(const QWidget& dialog, int number) {
   return Child<QAbstractButton>(dialog, ("RadioButton" + std::to_string(number)).c_str());

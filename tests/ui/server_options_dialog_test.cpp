@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/ui_test_support.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,13 +20,6 @@
 
 namespace detonia {
 namespace {
-
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(name);
-  if (!child) throw std::runtime_error(std::string("no control ") + name);
-  return child;
-}
 
 QComboBox* GameType(const QWidget& dialog) { return Child<QComboBox>(dialog, "ComboBox1"); }
 QLineEdit* KillsLimit(const QWidget& dialog) { return Child<QLineEdit>(dialog, "Edit1"); }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "ui/ui_test_support.h"
 #include <unistd.h>
 
 #include <QFontInfo>
@@ -23,14 +25,6 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace detonia {
 namespace {
-
-// The control with that objectName; a missing one fails the test instead of crashing it.
-template <typename T>
-T* Child(const QWidget& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(name);
-  if (!child) throw std::runtime_error(std::string("no control ") + name);
-  return child;
-}
 
 QLineEdit* Edit(const QWidget& dialog, const char* name) { return Child<QLineEdit>(dialog, name); }
 
