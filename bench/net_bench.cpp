@@ -33,7 +33,7 @@ class Machine : public GameHooks, public SessionEvents {
   void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
     PayloadBytes += bytes.size();
     if (!Link) return;
-    Link->Send(to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? State.HostId : to.Id, bytes);
+    Link->Send(SessionRecipient(to, State.HostId), bytes);
   }
   uint16_t ReadKeys(int player) override { return player == 1 ? Keys : 0; }
   void OnAddPlayer(const SessionPlayer& p) override { Play.OnAddPlayer(p); }

@@ -34,15 +34,6 @@ void Pay(GameState& state, GameHooks& hooks, int team, int cost) {
   UpdateScores(state, hooks);
 }
 
-// Visits the cells of the area row by row.
-template <typename Visit>
-void ForEachAreaCell(const AreaMap& area, Visit visit) {
-  const int width = std::min<int>(area.Width, MaxAreaSize);
-  const int height = std::min<int>(area.Height, MaxAreaSize);
-  for (int row = 1; row <= height; ++row)
-    for (int column = 1; column <= width; ++column) visit(column, row);
-}
-
 }  // namespace
 
 void DropFlag(GameState& state, GameHooks& hooks, int team) {
@@ -183,8 +174,8 @@ void RandomBonus(GameState& state, GameHooks& hooks) {
   if (area.Width == 0 || area.Height == 0) return;
   constexpr int Tries = 1024;
   for (int attempt = 0; attempt < Tries; ++attempt) {
-    const int column = state.Rng.Between(1, std::min<int>(area.Width, MaxAreaSize));
-    const int row = state.Rng.Between(1, std::min<int>(area.Height, MaxAreaSize));
+    const int column = state.Rng.Between(1, AreaColumns(area));
+    const int row = state.Rng.Between(1, AreaRows(area));
     if (CellValue(area, BlockLayer, column, row) != BlockFree) continue;
     const int draw = state.Rng.Between(0, 99);
     const uint8_t bonus = draw <= 50 ? BonusBomb : draw <= 80 ? BonusRange : BonusSpeed;

@@ -1,6 +1,7 @@
 // The area map: cell access, header checks, map files and SetCell.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,17 @@ inline bool IsInsideArea(const AreaMap& area, int column, int row) {
 // A cell outside the area (whatever its numbers) reads as 0.
 inline uint8_t CellInArea(const AreaMap& area, int layer, int column, int row) {
   return IsInsideArea(area, column, row) ? CellValue(area, layer, column, row) : 0;
+}
+
+// The area's size clamped to the stored layers, for walks that must stay inside the record.
+inline int AreaColumns(const AreaMap& area) { return std::min<int>(area.Width, MaxAreaSize); }
+inline int AreaRows(const AreaMap& area) { return std::min<int>(area.Height, MaxAreaSize); }
+
+// Visits the cells of the area row by row, rows outer, columns inner.
+template <typename Visit>
+void ForEachAreaCell(const AreaMap& area, Visit visit) {
+  for (int row = 1; row <= AreaRows(area); ++row)
+    for (int column = 1; column <= AreaColumns(area); ++column) visit(column, row);
 }
 
 inline bool IsTeamNumber(int team) { return team >= 1 && team <= TeamCount; }

@@ -63,9 +63,7 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
   state.GroundDirty = true;
   if (state.HostRole) {
     SendToAll(state, hooks, MsgArea{state.Area});
-    MsgScores scores;
-    std::copy(state.Scores.begin() + 1, state.Scores.end(), scores.Teams.begin());
-    SendToAll(state, hooks, scores);
+    SendToAll(state, hooks, ScoresMessage(state));
   }
   UpdateScores(state, hooks);
   hooks.LayoutWindow();

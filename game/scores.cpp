@@ -11,15 +11,10 @@ namespace detonia {
 
 void UpdateScores(GameState& state, GameHooks& hooks) {
   for (int team = 1; team <= TeamCount; ++team) state.Scores[team].Place = 0;
-  const AreaMap& area = state.Area;
-  const int width = std::min<int>(area.Width, MaxAreaSize);
-  const int height = std::min<int>(area.Height, MaxAreaSize);
-  for (int row = 1; row <= height; ++row)
-    for (int column = 1; column <= width; ++column) {
-      const int code = CellValue(area, GroundLayer, column, row);
-      if (code >= TerritoryOf(1) && code <= TerritoryOf(TeamCount))
-        ++state.Scores[code - TerritoryBase].Place;
-    }
+  ForEachAreaCell(state.Area, [&](int column, int row) {
+    const int code = CellValue(state.Area, GroundLayer, column, row);
+    if (code >= TerritoryOf(1) && code <= TerritoryOf(TeamCount)) ++state.Scores[code - TerritoryBase].Place;
+  });
 
   ScoreLabels labels;
   for (int team = 1; team <= TeamCount; ++team) {
@@ -31,9 +26,7 @@ void UpdateScores(GameState& state, GameHooks& hooks) {
   hooks.ShowScores(labels);
 
   if (!state.HostRole) return;
-  MsgScores message;
-  std::copy(state.Scores.begin() + 1, state.Scores.end(), message.Teams.begin());
-  SendToAll(state, hooks, message);
+  SendToAll(state, hooks, ScoresMessage(state));
   for (int team = 1; team <= TeamCount; ++team)
     if (state.Scores[team].Kills >= state.Settings.KillsLimit) state.RoundOver = true;
 }

@@ -1,5 +1,6 @@
 #include "net/dedicated_server.h"
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -40,8 +41,7 @@ class ServerHooks : public GameHooks {
   void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
     if (trace_) *trace_ << TraceLine(Tick, to, bytes) << '\n';
     if (!Link || !Link->IsOpen()) return;
-    const int32_t id = to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? state_.HostId : to.Id;
-    Link->Send(id, bytes);
+    Link->Send(SessionRecipient(to, state_.HostId), bytes);
   }
   void ShowError(const std::string& text) override { std::cerr << "detonia server: " << text << '\n'; }
 
@@ -49,14 +49,6 @@ class ServerHooks : public GameHooks {
   GameState& state_;
   std::ostream* trace_;
 };
-
-bool ParsePort(const std::string& text, uint16_t& port) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long value = std::stoul(text);
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
-  return true;
-}
 
 }  // namespace
 
@@ -75,10 +67,12 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
     if (key == "--map") {
       config.MapFile = value;
     } else if (key == "--port") {
-      if (!ParsePort(value, config.Port)) {
+      const auto port = ParsePort(value);
+      if (!port) {
         error = "the port is 1 to 65535, not " + value;
         return std::nullopt;
       }
+      config.Port = *port;
     } else if (key == "--name") {
       config.SessionName = value;
     } else if (key == "--type") {
@@ -105,7 +99,13 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
     } else if (key == "--trace") {
       config.TraceFile = value;
     } else if (key == "--seed") {
-      config.Seed = std::stoull(value);
+      uint64_t seed = 0;
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (failure != std::errc() || end != value.data() + value.size()) {
+        error = "the seed is a whole number, not " + value;
+        return std::nullopt;
+      }
+      config.Seed = seed;
     } else {
       error = "unknown option " + key;
       return std::nullopt;

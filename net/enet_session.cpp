@@ -499,20 +499,32 @@ int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
 }
 
 bool ParseTarget(const std::string& target, ENetAddress& address) {
-  std::string name = target;
-  address.port = DefaultPort;
-  if (const size_t colon = target.rfind(':'); colon != std::string::npos) {
-    name = target.substr(0, colon);
-    const std::string port = target.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
-    const unsigned long value = std::stoul(port);
-    if (value == 0 || value > 65535) return false;
-    address.port = uint16_t(value);
-  }
-  return !name.empty() && enet_address_set_host(&address, name.c_str()) == 0;
+  std::string name;
+  return ParseHostAndPort(target, name, address.port) && enet_address_set_host(&address, name.c_str()) == 0;
 }
 
 }  // namespace
+
+std::optional<uint16_t> ParsePort(std::string_view text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  unsigned value = 0;
+  for (const char digit : text) value = value * 10 + unsigned(digit - '0');
+  if (value == 0 || value > 65535) return std::nullopt;
+  return uint16_t(value);
+}
+
+bool ParseHostAndPort(const std::string& text, std::string& host, uint16_t& port) {
+  host = text;
+  port = DefaultPort;
+  if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
+    host = text.substr(0, colon);
+    const auto parsed = ParsePort(std::string_view(text).substr(colon + 1));
+    if (!parsed) return false;
+    port = *parsed;
+  }
+  return !host.empty();
+}
 
 OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   EnsureEnet();

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/session.h"
@@ -15,6 +17,12 @@ namespace detonia {
 
 inline constexpr uint16_t DefaultPort = 24742;
 inline constexpr uint16_t ProtocolVersion = 1;
+
+// A port number written as 1 to 5 plain digits, 1..65535; nothing otherwise.
+std::optional<uint16_t> ParsePort(std::string_view text);
+// "HOST" or "HOST:PORT" (the default port when none is given); false for an empty host or a
+// bad port.
+bool ParseHostAndPort(const std::string& text, std::string& host, uint16_t& port);
 
 struct HostOptions {
   std::string SessionName;

@@ -51,9 +51,7 @@ void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer) {
     const BombSlot& b = state.Bombs[bomb];
     if (b.InUse) SendTo(hooks, to, MsgBombPlaced{uint8_t(bomb), b.X, b.Y, b.Range});
   }
-  MsgScores scores;
-  std::copy(state.Scores.begin() + 1, state.Scores.end(), scores.Teams.begin());
-  SendTo(hooks, to, scores);
+  SendTo(hooks, to, ScoresMessage(state));
 }
 
 void NetPlay::OnAddPlayer(const SessionPlayer& player) {

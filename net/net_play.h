@@ -7,13 +7,19 @@
 #include <span>
 #include <string>
 
+#include "game/game_hooks.h"
 #include "net/messages.h"
 #include "net/session.h"
 
 namespace detonia {
 
 struct GameState;
-class GameHooks;
+
+// The session id a message for this recipient goes to: 0 for all, the host's id (0, so all,
+// before the first area arrived), or the machine's id.
+inline int32_t SessionRecipient(const Recipient& to, int32_t hostId) {
+  return to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? hostId : to.Id;
+}
 
 // Everything a newcomer needs, to that machine: settings, area, players, bombs, scores.
 void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer);

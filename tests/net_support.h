@@ -72,8 +72,7 @@ class Machine : public GameHooks, public SessionEvents {
   // GameHooks
   void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
     if (!Link || !Link->IsOpen()) return;
-    const int32_t id = to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? State.HostId : to.Id;
-    Link->Send(id, bytes);
+    Link->Send(SessionRecipient(to, State.HostId), bytes);
   }
   uint16_t ReadKeys(int player) override { return Keys[player]; }
   void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }

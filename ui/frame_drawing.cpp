@@ -29,24 +29,21 @@ bool FlameContinues(const AreaMap& area, int column, int row) {
 
 void DrawGround(const GameState& state, DrawTarget& target) {
   const AreaMap& area = state.Area;
-  const int width = std::min<int>(area.Width, MaxAreaSize);
-  const int height = std::min<int>(area.Height, MaxAreaSize);
-  for (int y = 1; y <= height; ++y)
-    for (int x = 1; x <= width; ++x) {
-      const int px = (x - 1) * CellPixels;
-      const int py = (y - 1) * CellPixels;
-      const int ground = CellValue(area, GroundLayer, x, y);
-      const int block = CellValue(area, BlockLayer, x, y);
-      const int bonus = CellValue(area, BonusLayer, x, y);
-      if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
-      if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
-      if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
-      if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
-      if ((block == BlockBombOnMine || block == BlockMine) && state.Settings.MinesEnabled)
-        target.GroundPutPicture(px, py, 11, 0);
-      if (bonus != 0 && (block == BlockFree || block == BlockMine))
-        target.GroundPutPicture(px, py, 0, bonus + BonusColumnOffset);
-    }
+  ForEachAreaCell(area, [&](int x, int y) {
+    const int px = (x - 1) * CellPixels;
+    const int py = (y - 1) * CellPixels;
+    const int ground = CellValue(area, GroundLayer, x, y);
+    const int block = CellValue(area, BlockLayer, x, y);
+    const int bonus = CellValue(area, BonusLayer, x, y);
+    if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
+    if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
+    if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
+    if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
+    if ((block == BlockBombOnMine || block == BlockMine) && state.Settings.MinesEnabled)
+      target.GroundPutPicture(px, py, 11, 0);
+    if (bonus != 0 && (block == BlockFree || block == BlockMine))
+      target.GroundPutPicture(px, py, 0, bonus + BonusColumnOffset);
+  });
 }
 
 void DrawBomb(const GameState& state, DrawTarget& target, int slot) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/dedicated_server.h"
+#include "net/enet_session.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
     else if (key == "--discovery") options.DiscoveryTargets = Split(value);
     else return Usage("unknown option " + key);
   }
-  if (!options.JoinAddress.empty() && options.PlayerName.empty()) return Usage("--join needs --name NAME");
+  if (!options.JoinAddress.empty()) {
+    std::string host;
+    uint16_t port = 0;
+    if (!detonia::ParseHostAndPort(options.JoinAddress, host, port))
+      return Usage("--join takes HOST or HOST:PORT with a port from 1 to 65535");
+    if (options.PlayerName.empty()) return Usage("--join needs --name NAME");
+  }
 
   QApplication app(argc, argv);
   detonia::MainWindow window(options);

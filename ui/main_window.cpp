@@ -259,11 +259,7 @@ void MainWindow::FormShow() {
   receive_.start();
   if (!options_.JoinAddress.empty()) {
     JoinOptions join;
-    join.Address = options_.JoinAddress;
-    if (const size_t colon = join.Address.rfind(':'); colon != std::string::npos) {
-      join.Port = static_cast<uint16_t>(QString::fromStdString(join.Address.substr(colon + 1)).toUShort());
-      join.Address.resize(colon);
-    }
+    ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
     join.PlayerName = options_.PlayerName;
     QTimer::singleShot(0, this, [this, join] { OpenSession(false, HostOptions{}, join); });
   }
@@ -284,8 +280,7 @@ void MainWindow::Tick() {
 void MainWindow::SendMessage(const Recipient& to, std::span<const uint8_t> bytes) {
   Session* session = CurrentSession();
   if (!session) return;
-  const int32_t id = to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? state_.HostId : to.Id;
-  session->Send(id, bytes);
+  session->Send(SessionRecipient(to, state_.HostId), bytes);
 }
 
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }

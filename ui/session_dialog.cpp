@@ -19,15 +19,7 @@ constexpr int FontSize = 9;
 constexpr int DiscoveryWaitMilliseconds = 700;
 
 // 0 unless the text is 1..65535 in plain ASCII digits (no sign, no spaces).
-uint16_t ParsePort(const QString& text) {
-  if (text.isEmpty() || text.size() > 5) return 0;
-  int value = 0;
-  for (const QChar c : text) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
-    value = value * 10 + (c.unicode() - '0');
-  }
-  return value >= 1 && value <= 65535 ? uint16_t(value) : 0;
-}
+uint16_t PortOf(const QString& text) { return ParsePort(text.toStdString()).value_or(0); }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -164,7 +156,7 @@ HostOptions SessionDialog::HostChoice() const {
   HostOptions options;
   options.SessionName = Utf8(sessionName_->text().trimmed());
   options.PlayerName = Utf8(playerName_->text().trimmed());
-  options.Port = ParsePort(hostPort_->text());
+  options.Port = PortOf(hostPort_->text());
   options.Password = Utf8(hostPassword_->text());
   return options;
 }
@@ -172,7 +164,7 @@ HostOptions SessionDialog::HostChoice() const {
 JoinOptions SessionDialog::JoinChoice() const {
   JoinOptions options;
   options.Address = Utf8(address_->text().trimmed());
-  options.Port = ParsePort(joinPort_->text());
+  options.Port = PortOf(joinPort_->text());
   options.PlayerName = Utf8(playerName_->text().trimmed());
   options.Password = Utf8(joinPassword_->text());
   return options;
@@ -224,10 +216,10 @@ QString SessionDialog::Problem() const {
   if (playerName_->text().trimmed().isEmpty()) return "Type a player name.";
   if (ChosenMode() == Mode::Host) {
     if (sessionName_->text().trimmed().isEmpty()) return "Type a session name.";
-    if (ParsePort(hostPort_->text()) == 0) return "The port is a number from 1 to 65535.";
+    if (PortOf(hostPort_->text()) == 0) return "The port is a number from 1 to 65535.";
   } else {
     if (address_->text().trimmed().isEmpty()) return "Type an address, or find a session.";
-    if (ParsePort(joinPort_->text()) == 0) return "The port is a number from 1 to 65535.";
+    if (PortOf(joinPort_->text()) == 0) return "The port is a number from 1 to 65535.";
   }
   return {};
 }

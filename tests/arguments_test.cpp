@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "net/dedicated_server.h"
+#include "net/enet_session.h"
+
+namespace detonia {
+namespace {
+
+TEST(ParseHostAndPort, HostWithOptionalPort) {
+  const struct {
+    const char* Text;
+    bool Ok;
+    const char* Host;
+    uint16_t Port;
+  } cases[] = {{"127.0.0.1", true, "127.0.0.1", DefaultPort}, {"example:80", true, "example", 80},
+               {"h:65535", true, "h", 65535},                {"h:0", false, "", 0},
+               {"h:65536", false, "", 0},                    {"h:", false, "", 0},
+               {"h:+80", false, "", 0},                      {"h:8o", false, "", 0},
+               {":80", false, "", 0},                        {"", false, "", 0}};
+  for (const auto& c : cases) {
+    std::string host;
+    uint16_t port = 0;
+    EXPECT_EQ(ParseHostAndPort(c.Text, host, port), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(host, c.Host);
+      EXPECT_EQ(port, c.Port);
+    }
+  }
+}
+
+TEST(ServerArguments, RefusesWhatMakesNoSense) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--server"},                                              // no map
+      {"--server", "--map"},                                     // a key without its value
+      {"--server", "--map", "m.dtm", "--port", "70000"},
+      {"--server", "--map", "m.dtm", "--seed", "12abc"},
+      {"--server", "--map", "m.dtm", "--kills-limit", "0"},
+      {"--server", "--map", "m.dtm", "--type", "Deathmatch"},
+      {"--server", "--map", "m.dtm", "--password-file", "/nonexistent/pw"},
+      {"--server", "--map", "m.dtm", "--colour", "red"},
+  };
+  for (const auto& arguments : refused) {
+    std::string error;
+    EXPECT_FALSE(ParseServerArguments(arguments, error)) << arguments.back();
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  const auto config = ParseServerArguments(
+      {"--server", "--map", "m.dtm", "--port", "4000", "--type", "Capture The Flag", "--kills-limit", "$20"}, error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->Port, 4000);
+  ASSERT_TRUE(config->Options);
+  EXPECT_TRUE(config->Options->FlagsEnabled);
+  EXPECT_EQ(config->Options->KillsLimit, 32);
+}
+
+}  // namespace
+}  // namespace detonia
