@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -15,33 +14,32 @@
 #include "game/round.h"
 #include "game/tick.h"
 #include "net/enet_session.h"
-#include "net/net_play.h"
+#include "net/host_loop.h"
+#include "net/messages.h"
 
 namespace detonia {
 namespace {
 
-class Machine : public GameHooks, public SessionEvents {
+class Machine : public GameHooks {
  public:
   GameState State;
-  NetPlay Play{State, *this};
-  std::unique_ptr<Session> Link;
+  HostLoop Loop{State, *this};
+  Session* Link = nullptr;
   uint64_t PayloadBytes = 0;
   int MovesReceived = 0;
   uint16_t Keys = 0;
 
-  Machine() { FormShow(State, *this, uint64_t{1}); }
-  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
-    PayloadBytes += bytes.size();
-    if (!Link) return;
-    Link->Send(SessionRecipient(to, State.HostId), bytes);
+  Machine() {
+    FormShow(State, *this, uint64_t{1});
+    Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) {
+      MovesReceived += bytes[0] == uint8_t(MessageType::PlayerMoves);
+    };
+  }
+  void SendMessage(const Recipient& to, const Message& message) override {
+    PayloadBytes += EncodeMessage(message).Size;
+    Loop.Send(to, message);
   }
   uint16_t ReadKeys(int player) override { return player == 1 ? Keys : 0; }
-  void OnAddPlayer(const SessionPlayer& p) override { Play.OnAddPlayer(p); }
-  void OnDeletePlayer(const SessionPlayer& p, int position) override { Play.OnDeletePlayer(p, position); }
-  void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override {
-    MovesReceived += bytes[0] == uint8_t(MessageType::PlayerMoves);
-    Play.OnMessage(from, position, bytes);
-  }
 };
 
 AreaMap OpenArea() {
@@ -62,26 +60,24 @@ struct Pair {
   Machine Host, Client;
   explicit Pair(uint16_t port) {
     Host.State.Area = OpenArea();
-    Host.Link = HostEnetSession({"Bench", "Host", port, ""}, Host).Opened;
-    Host.Play.Attach(Host.Link.get());
-    std::atomic<bool> joined = false;
-    std::thread pump([&] {
-      while (!joined) {
-        PumpSession(*Host.Link);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    });
-    Client.Link = JoinEnetSession({"127.0.0.1", port, "Client", "", 3000}, Client).Opened;
-    joined = true;
-    pump.join();
-    Client.Play.Attach(Client.Link.get());
-    Client.State.HostRole = false;
-    Client.State.ClientRole = true;
+    Host.Loop.Host({"Bench", "Host", port, ""});
+    Host.Link = Host.Loop.Current();
+    JoinOptions join;
+    join.Address = "127.0.0.1";
+    join.Port = port;
+    join.PlayerName = "Client";
+    Client.Loop.Join(join);
+    for (int i = 0; i < 5000 && !Client.Loop.Current(); ++i) {
+      Poll();
+      Host.Link->Pump();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Client.Link = Client.Loop.Current();
     for (int i = 0; i < 200 && Client.State.HostId == 0; ++i) Poll();
   }
   void Poll() {
-    Host.Link->Poll();
-    Client.Link->Poll();
+    Host.Loop.ReceiveStep();
+    Client.Loop.ReceiveStep();
   }
 };
 
@@ -94,7 +90,7 @@ void BM_HostBytesPerTick(benchmark::State& bench) {
   for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(host, pair.Host, "P", 1 + i % 4, ClassBomber);
   for (int i = 0; i < 40; ++i) DXTimer1Timer(host, pair.Host);  // all have appeared
   const uint64_t payloadStart = pair.Host.PayloadBytes;
-  const uint64_t wireStart = SessionWireBytes(*pair.Host.Link);
+  const uint64_t wireStart = pair.Host.Link->WireBytes();
   int64_t ticks = 0;
   for (auto _ : bench) {
     for (int s = 1; s <= PlayerSlotCount; ++s) host.Players[s].InputWord = Walks[(s + ticks / 60) % 4];
@@ -103,7 +99,7 @@ void BM_HostBytesPerTick(benchmark::State& bench) {
     ++ticks;
   }
   bench.counters["payload_bytes_per_tick"] = double(pair.Host.PayloadBytes - payloadStart) / double(ticks);
-  bench.counters["wire_bytes_per_tick"] = double(SessionWireBytes(*pair.Host.Link) - wireStart) / double(ticks);
+  bench.counters["wire_bytes_per_tick"] = double(pair.Host.Link->WireBytes() - wireStart) / double(ticks);
 }
 BENCHMARK(BM_HostBytesPerTick)->Iterations(600);
 

@@ -8,6 +8,7 @@
 #include "game/players.h"
 #include "game/round.h"
 #include "game/tick.h"
+#include "net/messages.h"
 
 namespace detonia {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class CountingHooks : public GameHooks {
  public:
   size_t Bytes = 0;
-  void SendMessage(const Recipient&, std::span<const uint8_t> bytes) override { Bytes += bytes.size(); }
+  void SendMessage(const Recipient&, const Message& message) override { Bytes += EncodeMessage(message).Size; }
 };
 
 // A 20 by 20 area framed by walls, with pillars every other cell and four bases.

@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "game/constants.h"
+#include "game/message_records.h"
 
 namespace detonia {
 
@@ -38,8 +38,8 @@ class GameHooks {
  public:
   virtual ~GameHooks() = default;
 
-  // Hands a finished message to the session; without a session it goes nowhere.
-  virtual void SendMessage(const Recipient&, std::span<const uint8_t>) {}
+  // Hands a message to the network layer; without a session it goes nowhere.
+  virtual void SendMessage(const Recipient&, const Message&) {}
   // Called only while sounds are on.
   virtual void PlayCue(Cue) {}
   // The directions and actions held for local player 1 or 2 (no Leave bit), all off while

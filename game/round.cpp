@@ -70,9 +70,15 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
   return true;
 }
 
-void CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
+bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
                        int team, int playerClass) {
-  if (player < 1 || player > LocalPlayerCount) return;
+  if (player < 1 || player > LocalPlayerCount) return false;
+  const bool freeSlot = std::any_of(state.Players.begin() + 1, state.Players.end(),
+                                    [](const PlayerSlot& slot) { return !slot.InUse; });
+  if (!freeSlot) {
+    hooks.SetStatusText(AllSlotsTakenText);
+    return false;
+  }
   state.LeaveRequest[player] = false;
   state.CreateEnabled[player] = false;
   if (state.HostRole) {
@@ -85,6 +91,21 @@ void CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std
     request.Class = static_cast<uint8_t>(playerClass);
     SendToHost(state, hooks, request);
   }
+  hooks.MenuStateChanged();
+  return true;
+}
+
+void BecomeAlone(GameState& state, GameHooks& hooks) {
+  state.HostRole = true;
+  state.ClientRole = false;
+  state.HostId = 0;
+  state.SentInput = {};
+  state.LocalSlot = {};
+  state.LeaveRequest = {};
+  // What the tables hold now counts as told, so nothing is sent for it.
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+    state.SentPositions[slot] = {state.Players[slot].X, state.Players[slot].Y, state.Players[slot].Frame};
+  state.CreateEnabled[1] = state.CreateEnabled[2] = true;
   hooks.MenuStateChanged();
 }
 

@@ -28,8 +28,15 @@ bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileN
 bool RestartArea(GameState& state, GameHooks& hooks);
 
 // The local players' "Create" (after the dialog) and "Destroy" commands; player is 1 or 2.
-void CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
+// With every player slot taken (as this machine's table shows them) Create does nothing but
+// say so on the status line, and the item stays enabled; false then.
+bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
                        int team, int playerClass);
+inline constexpr char AllSlotsTakenText[] = "All eight player slots are taken";
+
+// A client whose session ended plays alone from here on: the tables stay as they were last
+// mirrored, "Load map" and both "Create" items work again.
+void BecomeAlone(GameState& state, GameHooks& hooks);
 void DestroyLocalPlayer(GameState& state, GameHooks& hooks, int player);
 
 // The server options as confirmed with "Done": the five switches and the kills limit (at

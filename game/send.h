@@ -1,11 +1,11 @@
-// Sending a message from the game: encoded once, handed to the session through the hooks.
+// Sending a message from the game: the typed record goes to the hooks, which encode it.
 #pragma once
 
 #include <algorithm>
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
-#include "net/messages.h"
+#include "game/message_records.h"
 
 namespace detonia {
 
@@ -17,8 +17,7 @@ inline MsgScores ScoresMessage(const GameState& state) {
 }
 
 inline void SendTo(GameHooks& hooks, const Recipient& recipient, const Message& message) {
-  const MessageBytes bytes = EncodeMessage(message);
-  hooks.SendMessage(recipient, bytes.View());
+  hooks.SendMessage(recipient, message);
 }
 inline void SendToAll(GameState&, GameHooks& hooks, const Message& message) {
   SendTo(hooks, Recipient{RecipientKind::All, 0}, message);

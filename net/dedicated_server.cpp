@@ -6,15 +6,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/server_options.h"
-#include "game/tick.h"
 #include "net/enet_session.h"
-#include "net/net_play.h"
-#include "net/trace.h"
+#include "net/host_loop.h"
+#include "net/machine_files.h"
 
 namespace detonia {
 
@@ -24,30 +22,20 @@ volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
 
-// Received text may hold anything; the console gets no control characters from it.
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return out;
-}
-
 class ServerHooks : public GameHooks {
  public:
-  ServerHooks(GameState& state, std::ostream* trace) : state_(state), trace_(trace) {}
-  Session* Link = nullptr;
-  int64_t Tick = 0;
+  HostLoop* Loop = nullptr;
+  AreaMap LastLoaded;
 
-  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
-    if (trace_) *trace_ << TraceLine(Tick, to, bytes) << '\n';
-    if (!Link || !Link->IsOpen()) return;
-    Link->Send(SessionRecipient(to, state_.HostId), bytes);
+  void SendMessage(const Recipient& to, const Message& message) override {
+    if (Loop) Loop->Send(to, message);
   }
+  void FitViewToArea(int, int) override { LastLoaded = state_->Area; }
   void ShowError(const std::string& text) override { std::cerr << "detonia server: " << text << '\n'; }
+  void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
 
- private:
-  GameState& state_;
-  std::ostream* trace_;
+  const GameState* state_ = nullptr;
+  int GamesOver = 0;
 };
 
 }  // namespace
@@ -59,6 +47,10 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& key = arguments[i];
     if (key == "--server") continue;
+    if (key == "--full-area") {
+      config.FullArea = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) {
       error = key + " needs a value";
       return std::nullopt;
@@ -90,14 +82,16 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
       }
       killsLimit = parsed;
     } else if (key == "--password-file") {
-      std::ifstream file(value, std::ios::binary);
-      if (!file || !std::getline(file, config.Password)) {
+      const auto password = ReadPasswordFile(value);
+      if (!password) {
         error = "the password file " + value + " cannot be read";
         return std::nullopt;
       }
-      if (!config.Password.empty() && config.Password.back() == '\r') config.Password.pop_back();
+      config.Password = *password;
     } else if (key == "--trace") {
       config.TraceFile = value;
+    } else if (key == "--state") {
+      config.StateFile = value;
     } else if (key == "--seed") {
       uint64_t seed = 0;
       const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seed);
@@ -135,10 +129,13 @@ int RunDedicatedServer(const ServerConfig& config) {
     }
   }
   GameState state;
-  ServerHooks hooks(state, traceFile.is_open() ? &traceFile : nullptr);
-  NetPlay play(state, hooks);
-  play.ShowChat = [](const MsgChat& chat) {
-    std::cout << Printable(chat.Sender.View()) << " says: " << Printable(chat.Text.View()) << std::endl;
+  ServerHooks hooks;
+  hooks.state_ = &state;
+  HostLoop loop(state, hooks);
+  hooks.Loop = &loop;
+  if (traceFile.is_open()) loop.TraceSent(&traceFile);
+  loop.ShowChat = [](const MsgChat& chat) {
+    std::cout << ConsoleText(chat.Sender.View()) << " says: " << ConsoleText(chat.Text.View()) << std::endl;
   };
 
   FormShow(state, hooks, config.Seed);
@@ -146,36 +143,25 @@ int RunDedicatedServer(const ServerConfig& config) {
   if (!LoadMapCommand(state, hooks, config.MapFile)) return 1;
 
   HostOptions host{config.SessionName, config.PlayerName, config.Port ? config.Port : DefaultPort, config.Password};
-  OpenResult opened = HostEnetSession(host, play);
-  if (!opened.Opened) {
-    std::cerr << "detonia server: " << opened.Error << '\n';
+  if (const std::string error = loop.Host(host); !error.empty()) {
+    std::cerr << "detonia server: " << error << '\n';
     return 1;
   }
-  hooks.Link = opened.Opened.get();
-  play.Attach(opened.Opened.get());
   std::cout << "Detonia server: session \"" << config.SessionName << "\" on port " << host.Port << std::endl;
 
+  stopRequested = 0;
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
-  using Clock = std::chrono::steady_clock;
-  constexpr auto TickPeriod = std::chrono::milliseconds(30);
-  auto next = Clock::now() + TickPeriod;
-  while (!stopRequested) {
-    opened.Opened->Poll();
-    const auto now = Clock::now();
-    if (now >= next) {
-      ++hooks.Tick;
-      DXTimer1Timer(state, hooks);
-      if (traceFile.is_open()) traceFile.flush();  // readable while the server runs
-      next += TickPeriod;
-      if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
-    }
-    std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(2)));
-  }
-  opened.Opened->Close();
+  loop.Run(stopRequested);
+  // No more ticks: what was sent reaches every machine before the session ends.
+  loop.Shutdown(ShutdownLingerMilliseconds);
   traceFile.flush();
+  const int status = WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &hooks.LastLoaded,
+                                    hooks.GamesOver, "detonia server")
+                         ? 0
+                         : 1;
   std::cout << "Detonia server: stopped" << std::endl;
-  return 0;
+  return status;
 }
 
 }  // namespace detonia

@@ -19,14 +19,18 @@ struct ServerConfig {
   std::string Password;        // from --password-file, never from the command line
   std::optional<ServerOptions> Options;
   std::string TraceFile;       // every message sent, one line each
+  std::string StateFile;       // the final tables, written when the server stops
+  bool FullArea = false;       // the state file lists every non-zero cell
   std::optional<uint64_t> Seed;
 };
 
 // Reads "--server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
-// [--password-file FILE] [--trace FILE] [--seed N]"; an error text when they do not make sense.
+// [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]"; an error
+// text when they do not make sense.
 std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error);
 
-// Runs until a stop signal; the exit status of the program.
+// Runs until a stop signal, then stops ticking, lets what was sent be delivered (for up to
+// two seconds) and writes the state file; the exit status of the program.
 int RunDedicatedServer(const ServerConfig& config);
 
 }  // namespace detonia

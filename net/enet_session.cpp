@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "net/sha256.h"
 
@@ -143,16 +144,23 @@ int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent* event);
 class EnetSession : public Session {
  public:
   EnetSession(SessionEvents& events, ENetHost* host, bool isHost) : events_(events), host_(host), isHost_(isHost) {}
-  ~EnetSession() override { Close(); }
+  // At exit a session still closing gets its short linger; during play the owner pumps it.
+  ~EnetSession() override {
+    Close();
+    while (phase_ == SessionPhase::Closing) {
+      Pump();
+      if (phase_ == SessionPhase::Closing) enet_host_service(host_, nullptr, 1);
+    }
+  }
 
-  bool IsOpen() const override { return host_ != nullptr; }
+  SessionPhase Phase() const override { return phase_; }
   bool IsHost() const override { return isHost_; }
   SessionPlayer OwnPlayer() const override { return own_; }
   int32_t HostId() const override { return hostId_; }
   const std::vector<SessionPlayer>& Players() const override { return players_; }
 
   bool Send(int32_t recipient, std::span<const uint8_t> bytes) override {
-    if (!host_ || bytes.size() < MinimumBlock) return false;
+    if (phase_ != SessionPhase::Open || bytes.size() < MinimumBlock) return false;
     if (recipient == own_.Id) {
       events_.OnMessage(own_, PositionOf(own_.Id), bytes);
       return true;
@@ -174,30 +182,34 @@ class EnetSession : public Session {
     return true;
   }
 
-  void Close() override {
-    if (!host_) return;
+  void Close(int lingerMilliseconds = 200) override {
+    if (phase_ == SessionPhase::Closed) return;
     InterceptRegistry().erase(host_);
-    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer)
-      if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(peer, 0);
-    enet_host_flush(host_);
-    // A short wait lets the others hear of it at once instead of by timeout.
-    ENetEvent event;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (std::chrono::steady_clock::now() < deadline && ConnectedPeers() > 0 && enet_host_service(host_, &event, 10) >= 0)
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-    enet_host_destroy(host_);
-    host_ = nullptr;
-    server_ = nullptr;
-    machines_.clear();
     queue_.clear();
     players_.clear();
+    machines_.clear();
+    if (phase_ == SessionPhase::Connecting) {
+      Destroy();
+      return;
+    }
+    // Later: whatever is still queued for a peer is delivered before it is told goodbye.
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer)
+      if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_later(peer, 0);
+    enet_host_flush(host_);
+    phase_ = SessionPhase::Closing;
+    deadline_ = Clock::now() + std::chrono::milliseconds(std::max(lingerMilliseconds, 0));
+    FinishClosingIfDone();
   }
 
   void Poll() override {
-    if (polling_ || !host_) return;
+    if (polling_) return;
     polling_ = true;
     Pump();
-    while (host_ && !queue_.empty()) {
+    if (!failure_.empty()) {
+      const std::string why = std::exchange(failure_, {});
+      events_.OnJoinFailed(why);
+    }
+    while (phase_ == SessionPhase::Open && !queue_.empty()) {
       Queued next = std::move(queue_.front());
       queue_.pop_front();
       Dispatch(next);
@@ -205,24 +217,26 @@ class EnetSession : public Session {
     polling_ = false;
   }
 
-  uint64_t WireBytes() const { return host_ ? host_->totalSentData : 0; }
-
-  // Moves everything ENet has received into the queue.
-  void Pump() {
-    if (!host_) return;
+  // Moves everything ENet has received into the queue, and moves connecting and closing on.
+  void Pump() override {
+    if (phase_ == SessionPhase::Closed) return;
     ENetEvent event;
     while (host_ && enet_host_service(host_, &event, 0) > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: Connected(event.peer); break;
         case ENET_EVENT_TYPE_RECEIVE:
-          Received(event.peer, {event.packet->data, event.packet->dataLength});
+          if (phase_ != SessionPhase::Closing) Received(event.peer, {event.packet->data, event.packet->dataLength});
           enet_packet_destroy(event.packet);
           break;
         case ENET_EVENT_TYPE_DISCONNECT: Disconnected(event.peer); break;
         default: break;
       }
     }
+    if (phase_ == SessionPhase::Connecting && Clock::now() >= deadline_) Fail("no answer from the host");
+    if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
   }
+
+  uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }
 
   // Host side of opening.
   void StartHosting(const HostOptions& options) {
@@ -236,27 +250,16 @@ class EnetSession : public Session {
     host_->intercept = InterceptDiscovery;
   }
 
-  // Client side of opening: waits for the handshake to finish, within the timeout.
+  // Client side of opening: starts the handshake; Pump finishes it within the timeout.
   std::string Join(const JoinOptions& options, ENetAddress address) {
     server_ = enet_host_connect(host_, &address, 1, ProtocolVersion);
     if (!server_) return "no connection could be made";
     joinName_ = options.PlayerName.substr(0, NameLimit);
     joinPassword_ = options.Password;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
-    while (std::chrono::steady_clock::now() < deadline && refusal_.empty() && own_.Id == 0) {
-      ENetEvent event;
-      const int got = enet_host_service(host_, &event, 10);
-      if (got < 0) return "the network failed";
-      if (got == 0) continue;
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-        Received(event.peer, {event.packet->data, event.packet->dataLength});
-        enet_packet_destroy(event.packet);
-      } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-        if (refusal_.empty()) refusal_ = "the host closed the connection";
-      }
-    }
-    if (!refusal_.empty()) return refusal_;
-    if (own_.Id == 0) return "no answer from the host";
+    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port) : options.SessionName;
+    phase_ = SessionPhase::Connecting;
+    deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
+    enet_host_flush(host_);
     return {};
   }
 
@@ -285,6 +288,33 @@ class EnetSession : public Session {
     SessionPlayer Player;
     std::vector<uint8_t> Bytes;
   };
+
+  using Clock = std::chrono::steady_clock;
+
+  // A join that cannot finish: the reason waits for the next Poll, the connection ends now.
+  void Fail(const std::string& why) {
+    if (phase_ != SessionPhase::Connecting) return;
+    failure_ = where_ + " cannot be opened: " + why;
+    Destroy();
+  }
+
+  void FinishClosingIfDone() {
+    if (ConnectedPeers() == 0 || Clock::now() >= deadline_) Destroy();
+  }
+
+  void Destroy() {
+    if (host_) {
+      InterceptRegistry().erase(host_);
+      wireBytesAtClose_ = host_->totalSentData;
+      enet_host_destroy(host_);
+    }
+    host_ = nullptr;
+    server_ = nullptr;
+    machines_.clear();
+    queue_.clear();
+    players_.clear();
+    phase_ = SessionPhase::Closed;
+  }
 
   size_t ConnectedPeers() const {
     size_t n = 0;
@@ -374,7 +404,7 @@ class EnetSession : public Session {
         enet_host_flush(host_);
         break;
       }
-      case FrameRefuse: refusal_ = frame.Text(); break;
+      case FrameRefuse: Fail(frame.Text()); break;
       case FrameWelcome: Welcome(frame); break;
       case FrameAdded: {
         SessionPlayer player{frame.I32(), frame.Text()};
@@ -445,10 +475,9 @@ class EnetSession : public Session {
     const int count = frame.U8();
     std::vector<SessionPlayer> others;
     for (int i = 0; i < count && frame.Ok(); ++i) others.push_back({frame.I32(), frame.Text()});
-    if (!frame.Ok() || ownId == 0 || hostId == 0) {
-      refusal_ = "the host's answer was damaged";
-      return;
-    }
+    if (phase_ != SessionPhase::Connecting) return;
+    if (!frame.Ok() || ownId == 0 || hostId == 0) return Fail("the host's answer was damaged");
+    phase_ = SessionPhase::Open;
     own_ = {ownId, joinName_};
     hostId_ = hostId;
     sessionName_ = sessionName;
@@ -459,7 +488,9 @@ class EnetSession : public Session {
 
   void Disconnected(ENetPeer* peer) {
     if (!isHost_) {
-      if (peer == server_ && own_.Id != 0) queue_.push_back({Queued::Lost, {}, {}});
+      if (peer != server_) return;
+      if (phase_ == SessionPhase::Connecting) Fail("the host closed the connection");
+      else if (phase_ == SessionPhase::Open) queue_.push_back({Queued::Lost, {}, {}});
       return;
     }
     auto found = machines_.find(peer);
@@ -486,7 +517,11 @@ class EnetSession : public Session {
   std::string password_;
   std::string joinName_;
   std::string joinPassword_;
-  std::string refusal_;
+  std::string where_;    // the session's name, or the address, for error texts
+  std::string failure_;  // why joining failed, until Poll reports it
+  SessionPhase phase_ = SessionPhase::Open;
+  Clock::time_point deadline_{};  // for connecting, then for closing
+  uint64_t wireBytesAtClose_ = 0;
   std::vector<SessionPlayer> players_;
   std::map<ENetPeer*, Machine> machines_;
   std::deque<Queued> queue_;
@@ -547,7 +582,8 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
 OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   EnsureEnet();
   OpenResult result;
-  const std::string where = options.Address + ":" + std::to_string(options.Port);
+  const std::string where =
+      options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port) : options.SessionName;
   ENetAddress address{};
   if (enet_address_set_host(&address, options.Address.c_str()) != 0) {
     result.Error = where + " cannot be opened: unknown address";
@@ -568,10 +604,6 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   return result;
 }
 
-void PumpSession(Session& session) {
-  if (auto* enet = dynamic_cast<EnetSession*>(&session)) enet->Pump();
-}
-
 uint16_t FreeLoopbackPort() {
   EnsureEnet();
   ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
@@ -582,11 +614,6 @@ uint16_t FreeLoopbackPort() {
   if (enet_socket_bind(socket, &address) != 0 || enet_socket_get_address(socket, &address) != 0) address.port = 0;
   enet_socket_destroy(socket);
   return address.port;
-}
-
-uint64_t SessionWireBytes(const Session& session) {
-  const auto* enet = dynamic_cast<const EnetSession*>(&session);
-  return enet ? enet->WireBytes() : 0;
 }
 
 std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targets, int waitMilliseconds) {

@@ -34,6 +34,7 @@ struct HostOptions {
 struct JoinOptions {
   std::string Address;  // a name or a dotted address
   uint16_t Port = DefaultPort;
+  std::string SessionName;  // when known (a found session): error texts name it
   std::string PlayerName;
   std::string Password;
   int TimeoutMilliseconds = 5000;
@@ -44,19 +45,15 @@ struct OpenResult {
   std::string Error;  // "Session %s cannot be opened" / "%s cannot be opened", with the reason
 };
 
+// Hosting opens at once. Joining gives a session that is still connecting: Pump moves the
+// handshake on, and Poll reports the outcome (OnAddPlayer for the own player, or OnJoinFailed).
+// Only what fails at once (an unknown address, no network) is an Error here.
 OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events);
 OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events);
-
-// Keeps the connections alive without handing out events, for the times a handler holds the
-// receive loop (a modal dialog); the events wait for the next Poll.
-void PumpSession(Session& session);
 
 // A UDP port on 127.0.0.1 that nothing uses right now (the system's pick), for tests and tools
 // that host on loopback.
 uint16_t FreeLoopbackPort();
-
-// Bytes this machine has put on the wire so far (ENet's headers included, UDP/IP's not).
-uint64_t SessionWireBytes(const Session& session);
 
 struct FoundSession {
   std::string Address;

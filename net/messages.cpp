@@ -326,7 +326,6 @@ DecodeResult Refuse(std::string error) {
 
 }  // namespace
 
-MessageType TypeOf(const Message& message) { return static_cast<MessageType>(message.index() + 1); }
 
 std::string_view MessageName(uint8_t type) {
   return type <= MessageTypeCount ? Names[type] : Names[0];

@@ -52,6 +52,26 @@ void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer) {
     if (b.InUse) SendTo(hooks, to, MsgBombPlaced{uint8_t(bomb), b.X, b.Y, b.Range});
   }
   SendTo(hooks, to, ScoresMessage(state));
+  MsgFlagCarriers flags;
+  std::copy(state.FlagCarrier.begin() + 1, state.FlagCarrier.end(), flags.Carriers.begin());
+  SendTo(hooks, to, flags);
+  MsgPlayerMoves moves;
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    const PlayerSlot& player = state.Players[slot];
+    if (player.InUse) moves.Entries[moves.Count++] = {uint8_t(slot), player.X, player.Y, player.Frame};
+  }
+  if (moves.Count > 0) SendTo(hooks, to, moves);
+}
+
+void RemoveMachinesPlayers(GameState& state, GameHooks& hooks) {
+  for (MachineSlots& machine : state.SlotMap) {
+    // Read both first: removing a slot clears its entry.
+    const uint8_t one = machine.SlotOne;
+    const uint8_t two = machine.SlotTwo;
+    RemovePlayer(state, hooks, one);
+    RemovePlayer(state, hooks, two);
+    machine = MachineSlots{};
+  }
 }
 
 void NetPlay::OnAddPlayer(const SessionPlayer& player) {
@@ -69,10 +89,6 @@ void NetPlay::OnDeletePlayer(const SessionPlayer& player, int) {
   RemovePlayer(state_, hooks_, one);
   RemovePlayer(state_, hooks_, two);
   *machine = MachineSlots{};
-}
-
-void NetPlay::OnSessionLost() {
-  if (SessionLost) SessionLost();
 }
 
 void NetPlay::Refuse(const std::string& why) {
@@ -109,10 +125,13 @@ void NetPlay::HostReceives(const SessionPlayer& from, const Message& message) {
                  [&](const MsgJoinRequest& request) {
                    // An absent team or an unknown class or player number creates nothing.
                    if (!TeamInArea(state_.Area, request.Team)) return Refuse("MsgJoinRequest: team not in the area");
-                   const uint8_t slot = CreatePlayer(state_, hooks_, request.Name.Text(), request.Team, request.Class);
                    MachineSlots* machine = SlotsOf(state_, from.Id, true);
                    if (!machine) return;
-                   (request.PlayerNumber == 1 ? machine->SlotOne : machine->SlotTwo) = slot;
+                   // A machine drives at most one player one and one player two: asking again
+                   // for one it drives would leave a player nobody steers or removes.
+                   uint8_t& entry = request.PlayerNumber == 1 ? machine->SlotOne : machine->SlotTwo;
+                   if (entry != 0) return Refuse("MsgJoinRequest: that machine already drives that player");
+                   entry = CreatePlayer(state_, hooks_, request.Name.Text(), request.Team, request.Class);
                  },
                  [&](const MsgChat& chat) {
                    if (ShowChat) ShowChat(chat);

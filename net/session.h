@@ -1,5 +1,6 @@
-// What the game needs of a network session: open, close, send, the player list and three
-// events, all handled on the caller's thread, one at a time.
+// What the game needs of a network session: open, close, send, the player list and its events,
+// all handled on the caller's thread, one at a time. Connecting and closing never block: they
+// are steps that Pump moves along.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,22 @@ class SessionEvents {
   virtual void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) = 0;
   // The session ended without being closed here (the host went away); it is closed now.
   virtual void OnSessionLost() {}
+  // Joining failed (refused, no answer, network down); the session is closed. The text says why.
+  virtual void OnJoinFailed(const std::string& /*why*/) {}
+};
+
+enum class SessionPhase {
+  Connecting,  // a join waits for the host's welcome
+  Open,
+  Closing,     // left: what was sent is still being delivered
+  Closed,
 };
 
 class Session {
  public:
   virtual ~Session() = default;
-  virtual bool IsOpen() const = 0;
+  virtual SessionPhase Phase() const = 0;
+  bool IsOpen() const { return Phase() == SessionPhase::Open; }
   virtual bool IsHost() const = 0;
   virtual SessionPlayer OwnPlayer() const = 0;
   virtual int32_t HostId() const = 0;
@@ -40,11 +51,18 @@ class Session {
   // id: that machine. Guaranteed, whole and in order. False, with nothing sent, for a block
   // under 4 bytes ("The message form is illegal") or with no open session.
   virtual bool Send(int32_t recipient, std::span<const uint8_t> bytes) = 0;
-  // Leaves the session (the others see this machine go); safe when none is open.
-  virtual void Close() = 0;
+  // Leaves the session (the others see this machine go) without waiting: IsOpen is false at
+  // once, what was sent before is still delivered while Pump runs, and the connections end
+  // when it is (or after `lingerMilliseconds`). A connecting join is given up. Safe in any phase.
+  virtual void Close(int lingerMilliseconds = 200) = 0;
+  // Moves the network along (connecting, keeping connections alive, closing) without handing
+  // out events; they wait for the next Poll. Cheap; call it every tick.
+  virtual void Pump() = 0;
   // The receive loop: hands every waiting event to the handler, in arrival order. A handler
   // that opens a modal dialog holds the rest until it returns; the loop is never re-entered.
   virtual void Poll() = 0;
+  // Bytes this machine has put on the wire so far (the transport's headers included).
+  virtual uint64_t WireBytes() const = 0;
 };
 
 inline constexpr char SessionGuid[] = "{793F14E4-289D-4529-8DD3-283D35FDD228}";

@@ -40,11 +40,14 @@ void ExpectMirrors(const GameState& host, const GameState& client) {
     EXPECT_EQ(a.Class, b.Class);
     EXPECT_EQ(a.X, b.X) << "slot " << s;
     EXPECT_EQ(a.Y, b.Y) << "slot " << s;
+    EXPECT_EQ(a.Frame, b.Frame) << "slot " << s;
   }
   for (int b = 1; b <= BombSlotCount; ++b) {
     EXPECT_EQ(host.Bombs[b].InUse, client.Bombs[b].InUse) << "bomb " << b;
     if (host.Bombs[b].InUse && client.Bombs[b].InUse) {
       EXPECT_EQ(host.Bombs[b].X, client.Bombs[b].X);
+      EXPECT_EQ(host.Bombs[b].Y, client.Bombs[b].Y);
+      EXPECT_EQ(host.Bombs[b].Range, client.Bombs[b].Range);
     }
   }
   for (int t = 1; t <= TeamCount; ++t) {
@@ -84,14 +87,17 @@ class Session3 : public ::testing::Test {
   }
 };
 
-TEST_F(Session3, NewcomerGetsElevenMessagesInOrder) {
+// Settings, area, three players, five bombs and the scores, then the flags and where every
+// player stands with its frame: thirteen messages.
+TEST_F(Session3, NewcomerGetsTheWholeGameInOrder) {
   for (int i = 0; i < 3; ++i) CreatePlayer(host.State, host, "P" + std::to_string(i), 1 + i % 2, ClassBomber);
   for (int i = 0; i < 5; ++i) PlaceBomb(host.State, host, (2 + i) * 40, 5 * 40, 1, 2, 20);
   ASSERT_EQ(one.Join(host, port, "One"), "");
-  ASSERT_TRUE(PollUntil(all, [&] { return one.ReceivedTypes.size() >= 11; }));
+  ASSERT_TRUE(PollUntil(all, [&] { return one.ReceivedTypes.size() >= 13; }));
   Settle(all);
-  EXPECT_EQ(one.ReceivedTypes,
-            (std::vector<int>{T(MessageType::Settings), T(MessageType::Area), 5, 5, 5, 6, 6, 6, 6, 6, T(MessageType::Scores)}));
+  EXPECT_EQ(one.ReceivedTypes, (std::vector<int>{T(MessageType::Settings), T(MessageType::Area), 5, 5, 5, 6, 6, 6, 6, 6,
+                                                 T(MessageType::Scores), T(MessageType::FlagCarriers),
+                                                 T(MessageType::PlayerMoves)}));
   EXPECT_EQ(one.State.HostId, host.Id());
   EXPECT_EQ(one.State.Bombs[3].Fuse, ClientBombFuse);
   ExpectMirrors(host.State, one.State);
@@ -137,7 +143,7 @@ TEST_F(Session3, ChatReachesEveryOtherMachineOnce) {
     MsgChat chat;
     chat.Sender.Assign(m.Link->OwnPlayer().Name);
     chat.Text.Assign(text);
-    m.SendMessage({RecipientKind::All, 0}, EncodeMessage(chat).View());
+    m.SendMessage({RecipientKind::All, 0}, chat);
   };
   say(one, "from one");
   say(host, "from host");
@@ -209,7 +215,7 @@ TEST(Discovery, FindsASessionOnLoopback) {
   std::vector<FoundSession> found;
   std::thread ask([&] { found = DiscoverSessions({"127.0.0.1:" + std::to_string(port)}, 500); });
   for (int i = 0; i < 600 && found.empty(); ++i) {
-    PumpSession(*host.Link);
+    host.Link->Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ask.join();

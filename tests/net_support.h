@@ -18,72 +18,72 @@
 #include "game/round.h"
 #include "game/tick.h"
 #include "net/enet_session.h"
+#include "net/host_loop.h"
 #include "net/net_play.h"
 #include "test_support.h"
 
 namespace detonia::test {
 
-class Machine : public GameHooks, public SessionEvents {
+// A machine as the programs run one: its game state, its hooks and the shared loop.
+class Machine : public GameHooks {
  public:
   GameState State;
-  NetPlay Play{State, *this};
-  std::unique_ptr<Session> Link;
+  HostLoop Loop{State, *this};
+  NetPlay& Play = Loop.Play();
+  Session* Link = nullptr;  // the session last opened, for the tests to reach into
   std::vector<int> ReceivedTypes;
   std::vector<MsgChat> Chats;
+  std::vector<std::string> StatusTexts;
   std::array<uint16_t, LocalPlayerCount + 1> Keys{};
   int GamesOver = 0;
+  std::string JoinFailure;
 
   explicit Machine(uint64_t seed = 1) {
     FormShow(State, *this, seed);
-    Play.ShowChat = [this](const MsgChat& chat) { Chats.push_back(chat); };
+    Loop.ShowChat = [this](const MsgChat& chat) { Chats.push_back(chat); };
+    Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) { ReceivedTypes.push_back(bytes[0]); };
+    Loop.JoinFailed = [this](const std::string& why) { JoinFailure = why; };
   }
 
   void Host(uint16_t port, const std::string& name, const std::string& password = "") {
-    OpenResult opened = HostEnetSession({"Test session", name, port, password}, *this);
-    ASSERT_TRUE(opened.Opened) << opened.Error;
-    Link = std::move(opened.Opened);
-    Play.Attach(Link.get());
-    State.HostRole = Link->IsHost();
-    State.ClientRole = !State.HostRole;
+    const std::string error = Loop.Host({"Test session", name, port, password});
+    ASSERT_EQ(error, "");
+    Link = Loop.Current();
   }
-  // Joining waits for the host's answer, so the host's connections are kept going meanwhile
-  // (only serviced: its events wait for its next Poll on this thread).
+  // Joining is answered while both machines run their receive loops; "" once this machine is
+  // a client, else why not.
   std::string Join(Machine& host, uint16_t port, const std::string& name, const std::string& password = "") {
-    std::atomic<bool> joined = false;
-    std::thread pump([&] {
-      while (!joined) {
-        PumpSession(*host.Link);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return JoinAt(port, name, password, &host);
+  }
+  // The same with a host in another process (none to run here).
+  std::string JoinAt(uint16_t port, const std::string& name, const std::string& password = "", Machine* host = nullptr) {
+    JoinOptions options;
+    options.Address = "127.0.0.1";
+    options.Port = port;
+    options.PlayerName = name;
+    options.Password = password;
+    options.TimeoutMilliseconds = 3000;
+    JoinFailure.clear();
+    if (std::string error = Loop.Join(options); !error.empty()) return error;
+    for (int i = 0; i < 5000 && !Loop.Current() && JoinFailure.empty(); ++i) {
+      if (host) {
+        host->Loop.ReceiveStep();
+        host->Link->Pump();
       }
-    });
-    OpenResult opened = JoinEnetSession({"127.0.0.1", port, name, password, 3000}, *this);
-    joined = true;
-    pump.join();
-    if (!opened.Opened) return opened.Error;
-    Link = std::move(opened.Opened);
-    Play.Attach(Link.get());
-    State.HostRole = Link->IsHost();
-    State.ClientRole = !State.HostRole;
-    if (State.ClientRole) ResetRound(State, *this);
+      Loop.ReceiveStep();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!Loop.Current()) return JoinFailure.empty() ? "no answer" : JoinFailure;
+    Link = Loop.Current();
     return {};
   }
   int32_t Id() const { return Link->OwnPlayer().Id; }
 
   // GameHooks
-  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
-    if (!Link || !Link->IsOpen()) return;
-    Link->Send(SessionRecipient(to, State.HostId), bytes);
-  }
+  void SendMessage(const Recipient& to, const Message& message) override { Loop.Send(to, message); }
   uint16_t ReadKeys(int player) override { return Keys[player]; }
+  void SetStatusText(const std::string& text) override { StatusTexts.push_back(text); }
   void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
-
-  // SessionEvents: recorded, then handed to the dispatcher.
-  void OnAddPlayer(const SessionPlayer& p) override { Play.OnAddPlayer(p); }
-  void OnDeletePlayer(const SessionPlayer& p, int position) override { Play.OnDeletePlayer(p, position); }
-  void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override {
-    ReceivedTypes.push_back(bytes[0]);
-    Play.OnMessage(from, position, bytes);
-  }
 };
 
 // Lets every machine handle what has arrived, until the condition holds; gives up after a
@@ -91,7 +91,7 @@ class Machine : public GameHooks, public SessionEvents {
 inline bool PollUntil(const std::vector<Machine*>& machines, const std::function<bool()>& done, int rounds = 4000) {
   for (int i = 0; i < rounds; ++i) {
     for (Machine* m : machines)
-      if (m->Link) m->Link->Poll();
+      m->Loop.ReceiveStep();
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

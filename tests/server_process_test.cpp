@@ -55,16 +55,8 @@ class ServerProcess {
 std::string JoinServer(Machine& machine, uint16_t port, const std::string& name) {
   std::string error;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    OpenResult opened = JoinEnetSession({"127.0.0.1", port, name, "", 1000}, machine);
-    if (opened.Opened) {
-      machine.Link = std::move(opened.Opened);
-      machine.Play.Attach(machine.Link.get());
-      machine.State.HostRole = false;
-      machine.State.ClientRole = true;
-      ResetRound(machine.State, machine);
-      return {};
-    }
-    error = opened.Error;
+    error = machine.JoinAt(port, name);
+    if (error.empty()) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return error;
@@ -101,7 +93,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   MsgChat hello;
   hello.Sender.Assign("Ann");
   hello.Text.Assign("hello Bob");
-  ann.SendMessage({RecipientKind::All, 0}, EncodeMessage(hello).View());
+  ann.SendMessage({RecipientKind::All, 0}, hello);
   ASSERT_TRUE(PollUntil(both, [&] { return bob.Chats.size() == 1; }));
   EXPECT_EQ(bob.Chats[0].Text.Text(), "hello Bob");
 

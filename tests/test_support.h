@@ -36,8 +36,9 @@ class RecordingHooks : public GameHooks {
   int Frames = 0;
   std::array<uint16_t, LocalPlayerCount + 1> Keys{};
 
-  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override {
-    Sent.push_back({to, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  void SendMessage(const Recipient& to, const Message& message) override {
+    const MessageBytes bytes = EncodeMessage(message);
+    Sent.push_back({to, std::vector<uint8_t>(bytes.View().begin(), bytes.View().end())});
   }
   void PlayCue(Cue cue) override { Cues.push_back(cue); }
   uint16_t ReadKeys(int player) override { return Keys[player]; }

@@ -1,6 +1,7 @@
-// detonia [--map FILE] [--join HOST[:PORT] --name NAME] [--discovery ADDRESS[:PORT],...]
+// detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]] [--discovery ADDRESS[:PORT],...]
+// detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE] [--password-file FILE] [--full-area]
 // detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
-//         [--password-file FILE] [--trace FILE]
+//         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area]
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "net/dedicated_server.h"
 #include "net/enet_session.h"
+#include "net/headless_client.h"
+#include "net/machine_files.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -15,9 +18,12 @@ namespace {
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "detonia: %s\n"
-               "usage: detonia [--map FILE] [--join HOST[:PORT] --name NAME] [--discovery ADDRESS[:PORT],...]\n"
+               "usage: detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]]\n"
+               "               [--discovery ADDRESS[:PORT],...]\n"
+               "       detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE]\n"
+               "               [--password-file FILE] [--full-area]\n"
                "       detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
-               "               [--password-file FILE] [--trace FILE]\n",
+               "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area]\n",
                error.c_str());
   return 2;
 }
@@ -46,6 +52,13 @@ int main(int argc, char** argv) {
       if (!config) return Usage(error);
       return detonia::RunDedicatedServer(*config);
     }
+  for (const std::string& argument : arguments)
+    if (argument == "--headless") {
+      std::string error;
+      const auto config = detonia::ParseHeadlessArguments(arguments, error);
+      if (!config) return Usage(error);
+      return detonia::RunHeadlessClient(*config);
+    }
 
   detonia::StartOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -56,6 +69,11 @@ int main(int argc, char** argv) {
     else if (key == "--join") options.JoinAddress = value;
     else if (key == "--name") options.PlayerName = value;
     else if (key == "--discovery") options.DiscoveryTargets = Split(value);
+    else if (key == "--password-file") {
+      const auto password = detonia::ReadPasswordFile(value);
+      if (!password) return Usage("the password file " + value + " cannot be read");
+      options.Password = *password;
+    }
     else return Usage("unknown option " + key);
   }
   if (!options.JoinAddress.empty()) {

@@ -108,14 +108,13 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   if (!options_.DiscoveryTargets.empty()) sessionDialog_->SetDiscoveryTargets(options_.DiscoveryTargets);
   if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(QString::fromStdString(options_.PlayerName));
   chatWindow_ = new ChatWindow(this);
-  chatWindow_->SendLine = [this](const MsgChat& line) {
-    if (Session* session = CurrentSession()) session->Send(state_.ChatRecipient, EncodeMessage(line).View());
-  };
+  chatWindow_->SendLine = [this](const MsgChat& line) { loop_.SendChat(line); };
   chatWindow_->OwnName = [this] {
     Session* session = CurrentSession();
     return session ? session->OwnPlayer().Name : std::string("Not connected");
   };
-  play_.ShowChat = [this](const MsgChat& line) { chatWindow_->ShowReceived(line); };
+  loop_.ShowChat = [this](const MsgChat& line) { chatWindow_->ShowReceived(line); };
+  loop_.JoinFailed = [this](const std::string& why) { ShowErrorBox(QString::fromStdString(why)); };
 
   if (options_.Sound) sound_ = std::make_unique<SoundCues>();
   if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
@@ -126,9 +125,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   // The receive loop runs between ticks; while one of its handlers holds a dialog open, this
   // timer waits, and the rest of the batch with it.
   receive_.setInterval(ReceiveMilliseconds);
-  connect(&receive_, &QTimer::timeout, this, [this] {
-    if (Session* session = CurrentSession()) session->Poll();
-  });
+  connect(&receive_, &QTimer::timeout, this, [this] { loop_.ReceiveStep(); });
   qApp->installEventFilter(this);
 }
 
@@ -203,7 +200,7 @@ void MainWindow::BuildMenus() {
   server_ = multiplayerMenu_->addAction("Se&rver ...", this, &MainWindow::ServerClick);
   chat_ = multiplayerMenu_->addAction("&Echo of the Da-Boom", this, &MainWindow::ChatClick);
   connect(multiplayerMenu_, &QMenu::aboutToShow, this, [this] {
-    const bool sessionOpen = CurrentSession() != nullptr;
+    const bool sessionOpen = CurrentSession() != nullptr || loop_.Connecting() != nullptr;
     startMultiplayer_->setEnabled(!sessionOpen);
     stopMultiplayer_->setEnabled(sessionOpen);
     server_->setEnabled(state_.HostRole);
@@ -261,6 +258,7 @@ void MainWindow::FormShow() {
     JoinOptions join;
     ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
     join.PlayerName = options_.PlayerName;
+    join.Password = options_.Password;
     QTimer::singleShot(0, this, [this, join] { OpenSession(false, HostOptions{}, join); });
   }
 }
@@ -271,17 +269,9 @@ void MainWindow::InitializeSurface() {
   LayoutWindow();
 }
 
-void MainWindow::Tick() {
-  // Keeps the connections alive even while a handler holds the receive loop.
-  if (Session* session = CurrentSession()) PumpSession(*session);
-  DXTimer1Timer(state_, *this);
-}
+void MainWindow::Tick() { loop_.TickStep(); }
 
-void MainWindow::SendMessage(const Recipient& to, std::span<const uint8_t> bytes) {
-  Session* session = CurrentSession();
-  if (!session) return;
-  session->Send(SessionRecipient(to, state_.HostId), bytes);
-}
+void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
 
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
 
@@ -406,23 +396,15 @@ void MainWindow::StartMultiplayerClick() {
 }
 
 bool MainWindow::OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions) {
-  OpenResult opened = host ? HostEnetSession(hostOptions, play_) : JoinEnetSession(joinOptions, play_);
-  if (!opened.Opened) {
-    ShowErrorBox(QString::fromStdString(opened.Error));
+  const std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
+  if (!error.empty()) {
+    ShowErrorBox(QString::fromStdString(error));
     return false;
   }
-  if (session_) session_->Close();
-  session_ = std::move(opened.Opened);
-  play_.Attach(session_.get());
-  state_.HostRole = session_->IsHost();
-  state_.ClientRole = !state_.HostRole;
-  if (state_.ClientRole) ResetRound(state_, *this);
   return true;
 }
 
-void MainWindow::StopMultiplayerClick() {
-  if (session_) session_->Close();
-}
+void MainWindow::StopMultiplayerClick() { loop_.CloseSession(); }
 
 void MainWindow::ServerClick() {
   serverDialog_->Load(state_.Settings);
@@ -481,7 +463,7 @@ void MainWindow::LeaveFullScreen() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
-  if (session_) session_->Close();
+  loop_.CloseSession();
   tick_.stop();
   receive_.stop();
   chatWindow_->close();

@@ -13,7 +13,7 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "net/enet_session.h"
-#include "net/net_play.h"
+#include "net/host_loop.h"
 #include "net/session.h"
 #include "ui/keyboard.h"
 #include "ui/qt_draw_target.h"
@@ -60,6 +60,7 @@ struct StartOptions {
   bool Joystick = true;
   std::string JoinAddress;        // "HOST[:PORT]": join that session at start-up
   std::string PlayerName;         // the session player's name for --join and the dialog
+  std::string Password;           // for --join, from --password-file
   std::vector<std::string> DiscoveryTargets;  // where "Find sessions" asks; empty: the local network
 };
 
@@ -75,11 +76,12 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameView* View() const { return view_; }
   bool IsFullScreen() const;
 
-  Session* CurrentSession() const { return play_.Current(); }
+  Session* CurrentSession() const { return loop_.Current(); }
+  HostLoop& Loop() { return loop_; }
   ChatWindow* Chat() const { return chatWindow_; }
 
   // GameHooks.
-  void SendMessage(const Recipient& to, std::span<const uint8_t> bytes) override;
+  void SendMessage(const Recipient& to, const Message& message) override;
   void PlayCue(Cue cue) override;
   uint16_t ReadKeys(int localPlayer) override;
   void ShowScores(const ScoreLabels& labels) override;
@@ -136,8 +138,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   bool shown_ = false;
   QTimer tick_;
   QTimer receive_;
-  NetPlay play_{state_, *this};
-  std::unique_ptr<Session> session_;
+  HostLoop loop_{state_, *this};
 
   QWidget* client_ = nullptr;
   QFrame* panel1_ = nullptr;

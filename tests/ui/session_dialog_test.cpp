@@ -291,7 +291,7 @@ TEST(SessionDialog, FindSessionsFindsARealHostOnLoopback) {
   dialog.SetDiscoveryTargets({"127.0.0.1:" + std::to_string(port)});
   dialog.SetDiscoverFunction([&host](const std::vector<std::string>& targets, int wait) {
     auto search = std::async(std::launch::async, [&] { return DiscoverSessions(targets, wait); });
-    while (search.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) PumpSession(host);
+    while (search.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) host.Pump();
     return search.get();
   });
   dialog.SetPlayerName("Guest");

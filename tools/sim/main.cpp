@@ -1,4 +1,5 @@
-// detonia-sim MATCH [--trace FILE] [--state FILE]: plays a recorded match without a window.
+// detonia-sim MATCH [--trace FILE] [--state FILE] [--full-area]: plays a recorded match without
+// a window.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -8,7 +9,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: detonia-sim MATCH [--trace FILE] [--state FILE]\n";
+  std::cerr << "usage: detonia-sim MATCH [--trace FILE] [--state FILE] [--full-area]\n";
   return 2;
 }
 
@@ -16,9 +17,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string matchFile, traceFile, stateFile;
+  bool fullArea = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--trace" || arg == "--state") && i + 1 < argc) {
+    if (arg == "--full-area") {
+      fullArea = true;
+    } else if ((arg == "--trace" || arg == "--state") && i + 1 < argc) {
       (arg == "--trace" ? traceFile : stateFile) = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && matchFile.empty()) {
       matchFile = arg;
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
   const detonia::MatchOutcome outcome = detonia::RunMatch(*parse.Parsed, trace.is_open() ? &trace : nullptr);
   for (const std::string& problem : outcome.Problems) std::cerr << matchFile << ": " << problem << '\n';
 
-  const std::string report = detonia::FormatStateReport(outcome);
+  const std::string report = detonia::FormatStateReport(outcome, fullArea);
   if (stateFile.empty()) {
     std::cout << report;
   } else {

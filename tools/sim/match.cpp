@@ -9,6 +9,7 @@
 #include "game/area_map.h"
 #include "game/game_hooks.h"
 #include "game/tick.h"
+#include "net/messages.h"
 #include "net/trace.h"
 
 namespace detonia {
@@ -168,8 +169,8 @@ class SimHooks : public GameHooks {
   int64_t Tick = 0;
   std::array<uint16_t, LocalPlayerCount + 1> Keys{};
 
-  void SendMessage(const Recipient& recipient, std::span<const uint8_t> bytes) override {
-    if (trace_) *trace_ << TraceLine(Tick, recipient, bytes) << '\n';
+  void SendMessage(const Recipient& recipient, const Message& message) override {
+    if (trace_) *trace_ << TraceLine(Tick, recipient, EncodeMessage(message).View()) << '\n';
   }
   uint16_t ReadKeys(int localPlayer) override { return Keys[localPlayer]; }
   // Every successful load or received area ends in fitting the view to it.
@@ -215,15 +216,6 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, SimHooks& hooks) {
       ApplyServerOptions(state, hooks, event.Options);
       break;
   }
-}
-
-std::string QuoteName(std::string_view name) {
-  std::string quoted = "\"";
-  for (const char c : name) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
 }
 
 }  // namespace
@@ -346,38 +338,8 @@ MatchOutcome RunMatch(const Match& match, std::ostream* trace) {
   return outcome;
 }
 
-std::string FormatStateReport(const MatchOutcome& outcome) {
-  const GameState& state = outcome.State;
-  std::ostringstream out;
-  for (int team = 1; team <= TeamCount; ++team) {
-    const TeamScore& score = state.Scores[team];
-    out << "team " << team << " kills=" << score.Kills << " score=" << score.Score
-        << " place=" << score.Place << '\n';
-  }
-  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-    const PlayerSlot& p = state.Players[slot];
-    if (!p.InUse) continue;
-    out << "player " << slot << " name=" << QuoteName(p.Name.View()) << " team=" << int(p.Team)
-        << " class=" << int(p.Class) << " x=" << p.X << " y=" << p.Y << " frame=" << int(p.Frame)
-        << " bombs=" << int(p.BombsLeft) << " range=" << int(p.Range) << " speed=" << int(p.Speed) << '\n';
-  }
-  for (int slot = 1; slot <= BombSlotCount; ++slot) {
-    const BombSlot& b = state.Bombs[slot];
-    if (!b.InUse) continue;
-    out << "bomb " << slot << " x=" << b.X << " y=" << b.Y << " fuse=" << b.Fuse
-        << " range=" << int(b.Range) << " owner=" << int(b.Owner) << '\n';
-  }
-  for (int team = 1; team <= TeamCount; ++team)
-    out << "flag " << team << " carrier=" << int(state.FlagCarrier[team]) << '\n';
-  for (int layer = 1; layer <= LayerCount; ++layer)
-    for (int row = 1; row <= MaxAreaSize; ++row)
-      for (int column = 1; column <= MaxAreaSize; ++column) {
-        const uint8_t now = CellValue(state.Area, layer, column, row);
-        if (now != CellValue(outcome.LastLoaded, layer, column, row))
-          out << "cell " << layer << ' ' << column << ' ' << row << ' ' << int(now) << '\n';
-      }
-  out << "games-over " << outcome.GamesOver << '\n';
-  return out.str();
+std::string FormatStateReport(const MatchOutcome& outcome, bool fullArea) {
+  return FormatStateReport(outcome.State, fullArea ? nullptr : &outcome.LastLoaded, outcome.GamesOver);
 }
 
 }  // namespace detonia

@@ -11,6 +11,7 @@
 
 #include "game/game_state.h"
 #include "game/round.h"
+#include "game/state_report.h"
 
 namespace detonia {
 
@@ -54,7 +55,8 @@ struct MatchOutcome {
 // Plays the match on a host without a window; writes one trace line per message sent.
 MatchOutcome RunMatch(const Match& match, std::ostream* trace);
 
-// The state file: teams, players, bombs, flags and every cell that differs from LastLoaded.
-std::string FormatStateReport(const MatchOutcome& outcome);
+// The state file: teams, players, bombs, flags and every cell that differs from LastLoaded
+// (every non-zero cell with `fullArea`).
+std::string FormatStateReport(const MatchOutcome& outcome, bool fullArea = false);
 
 }  // namespace detonia

@@ -1,0 +1,103 @@
+// The loop every machine runs, whether in the window, the dedicated server or a headless
+// client: the session and its receive loop with the dispatcher, the 30 ms tick, and the one
+// path from the game's messages to the wire (encoded once, traced, sent). The window adds only
+// drawing, dialogs and sound.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/game_hooks.h"
+#include "net/enet_session.h"
+#include "net/net_play.h"
+#include "net/session.h"
+
+namespace detonia {
+
+struct GameState;
+
+inline constexpr auto TickPeriod = std::chrono::milliseconds(30);
+// How long a program that stops waits for what it sent to be delivered.
+inline constexpr int ShutdownLingerMilliseconds = 2000;
+
+// What a machine's status line says when its host is gone.
+inline constexpr char SessionLostText[] = "The session was lost";
+
+class HostLoop : private SessionEvents {
+ public:
+  // `hooks` is the machine's outside world; its SendMessage must call Send below.
+  HostLoop(GameState& state, GameHooks& hooks);
+  ~HostLoop() override;
+  HostLoop(const HostLoop&) = delete;
+  HostLoop& operator=(const HostLoop&) = delete;
+
+  // The send path of every message the game sends.
+  void Send(const Recipient& to, const Message& message);
+  // A chat line to its recipient (only while a session is open).
+  void SendChat(const MsgChat& line);
+
+  // Opens a session as host at once: "" or the error text. The machine is then Hosting.
+  std::string Host(const HostOptions& options);
+  // Starts joining: "" or the error text when it fails at once. The outcome comes with a later
+  // ReceiveStep: Joined (the machine is then a client, its tables cleared for the host's sync)
+  // or JoinFailed.
+  std::string Join(const JoinOptions& options);
+  // Leaves the session without waiting. On the host the players other machines drove are
+  // removed first (the clients hear of it), and the machines' slot maps are cleared; a client
+  // goes back to playing alone.
+  void CloseSession();
+  // For a process that ends: stops without removing anyone and waits until what was sent has
+  // been delivered, or the linger has passed.
+  void Shutdown(int lingerMilliseconds);
+
+  Session* Current() const;     // the open session, or null
+  Session* Connecting() const;  // a join still waiting for its answer, or null
+  NetPlay& Play() { return play_; }
+
+  // The receive loop, between ticks: every waiting event through the dispatcher.
+  void ReceiveStep();
+  // One tick: the network moved along, then the game's tick.
+  void TickStep();
+  int64_t Ticks() const { return ticks_; }
+
+  // Runs receive steps and ticks every 30 ms (missed ticks dropped) until `stop` is set or
+  // `Finished` says so.
+  void Run(const volatile std::sig_atomic_t& stop);
+  std::function<bool()> Finished;
+
+  // Every message sent ("TICK RECIPIENT NAME HEX") and received ("TICK SENDER NAME HEX").
+  void TraceSent(std::ostream* out) { sentTrace_ = out; }
+  void TraceReceived(std::ostream* out) { receivedTrace_ = out; }
+
+  std::function<void(const MsgChat&)> ShowChat;
+  // Every block received, before the dispatcher sees it.
+  std::function<void(const SessionPlayer& from, std::span<const uint8_t>)> Received;
+  std::function<void()> Joined;
+  std::function<void(const std::string&)> JoinFailed;
+  std::function<void()> SessionLost;
+
+ private:
+  void OnAddPlayer(const SessionPlayer& player) override;
+  void OnDeletePlayer(const SessionPlayer& player, int position) override;
+  void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override;
+  void OnSessionLost() override;
+  void OnJoinFailed(const std::string& why) override;
+  void Retire();  // the current session goes to the closing list
+
+  GameState& state_;
+  GameHooks& hooks_;
+  NetPlay play_;
+  std::unique_ptr<Session> session_;
+  std::vector<std::unique_ptr<Session>> closing_;
+  int64_t ticks_ = 0;
+  std::ostream* sentTrace_ = nullptr;
+  std::ostream* receivedTrace_ = nullptr;
+};
+
+}  // namespace detonia

@@ -1,0 +1,35 @@
+#include "net/machine_files.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "game/state_report.h"
+
+namespace detonia {
+
+std::optional<std::string> ReadPasswordFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string password;
+  if (!file || !std::getline(file, password)) return std::nullopt;
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+bool WriteStateFile(const std::string& path, const GameState& state, const AreaMap* lastLoaded, int gamesOver,
+                    const std::string& who) {
+  if (path.empty()) return true;
+  std::ofstream out(path, std::ios::binary);
+  out << FormatStateReport(state, lastLoaded, gamesOver);
+  out.flush();
+  if (!out) std::cerr << who << ": " << path << " cannot be written\n";
+  return bool(out);
+}
+
+std::string ConsoleText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
+}  // namespace detonia
