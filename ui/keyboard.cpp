@@ -1,16 +1,33 @@
 #include "ui/keyboard.h"
 
+#include <algorithm>
+
 namespace detonia {
+
+PhysicalKey PhysicalKeyOf(int key, bool keypad) {
+  if (keypad) {
+    switch (key) {
+      case Qt::Key_Up: return {Qt::Key_8, true};
+      case Qt::Key_Down: return {Qt::Key_2, true};
+      case Qt::Key_Right: return {Qt::Key_6, true};
+      case Qt::Key_Left: return {Qt::Key_4, true};
+      case Qt::Key_Home: return {Qt::Key_7, true};
+      case Qt::Key_PageUp: return {Qt::Key_9, true};
+      default: break;
+    }
+  }
+  return {key, keypad};
+}
 
 int LogicalInputForKey(int key, bool keypad) {
   if (keypad) {
-    switch (key) {
-      case Qt::Key_8: case Qt::Key_Up: return LogicalButton(10);
-      case Qt::Key_2: case Qt::Key_Down: return LogicalButton(11);
-      case Qt::Key_6: case Qt::Key_Right: return LogicalButton(12);
-      case Qt::Key_4: case Qt::Key_Left: return LogicalButton(13);
-      case Qt::Key_7: case Qt::Key_Home: return LogicalButton(14);
-      case Qt::Key_9: case Qt::Key_PageUp: return LogicalButton(15);
+    switch (PhysicalKeyOf(key, true).Key) {
+      case Qt::Key_8: return LogicalButton(10);
+      case Qt::Key_2: return LogicalButton(11);
+      case Qt::Key_6: return LogicalButton(12);
+      case Qt::Key_4: return LogicalButton(13);
+      case Qt::Key_7: return LogicalButton(14);
+      case Qt::Key_9: return LogicalButton(15);
       case Qt::Key_Enter: return LogicalButton(2);
       default: return -1;
     }
@@ -37,10 +54,32 @@ bool KeyboardState::Handle(const QKeyEvent& event) {
   const bool press = event.type() == QEvent::KeyPress;
   // Menu shortcuts keep their keys; a release always counts, so no key stays held.
   if (press && (event.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) return false;
-  const int input = LogicalInputForKey(event.key(), event.modifiers() & Qt::KeypadModifier);
+  const bool keypad = event.modifiers() & Qt::KeypadModifier;
+  const int input = LogicalInputForKey(event.key(), keypad);
   if (input < 0) return false;
-  if (!event.isAutoRepeat()) held_[input] = press;
+  // Key repeat sends releases and presses of a key that is still down.
+  if (event.isAutoRepeat()) return true;
+  const PhysicalKey key = PhysicalKeyOf(event.key(), keypad);
+  const auto found = std::find(held_.begin(), held_.end(), key);
+  if (!press) {
+    if (found != held_.end()) held_.erase(found);
+    return true;
+  }
+  if (found == held_.end()) held_.push_back(key);
+  tapped_[input] = true;
   return true;
+}
+
+void KeyboardState::ReleaseAll() {
+  held_.clear();
+  tapped_.reset();
+}
+
+LogicalInputs KeyboardState::Sample() {
+  LogicalInputs inputs = tapped_;
+  for (const PhysicalKey& key : held_) inputs[LogicalInputForKey(key.Key, key.Keypad)] = true;
+  tapped_.reset();
+  return inputs;
 }
 
 }  // namespace detonia

@@ -269,7 +269,10 @@ void MainWindow::InitializeSurface() {
   LayoutWindow();
 }
 
-void MainWindow::Tick() { loop_.TickStep(); }
+void MainWindow::Tick() {
+  SampleLocalInput();
+  loop_.TickStep();
+}
 
 void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
 
@@ -279,15 +282,18 @@ void MainWindow::PlayCue(Cue cue) {
   if (sound_) sound_->Play(cue);
 }
 
-uint16_t MainWindow::ReadKeys(int localPlayer) {
-  LogicalInputs inputs;
-  if (InputActive()) {
-    inputs = keyboard_.Held();
-    if (joysticks_) inputs |= joysticks_->Read();
+// Once a tick, before the game's step: both local players' words and the names drawn while
+// Tab is held come from this one reading, which also takes up the keyboard's taps.
+void MainWindow::SampleLocalInput() {
+  localInput_ = keyboard_.Sample();
+  if (!InputActive()) {
+    localInput_.reset();
+    return;
   }
-  lastSampled_ = inputs;
-  return KeyWordFromLogicalInputs(inputs, localPlayer);
+  if (joysticks_) localInput_ |= joysticks_->Read();
 }
+
+uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
 
 void MainWindow::ShowScores(const ScoreLabels& labels) {
   for (int team = 0; team < TeamCount; ++team)
@@ -350,7 +356,7 @@ void MainWindow::ShowError(const std::string& text) {
 }
 
 void MainWindow::DrawFrame() {
-  ::detonia::DrawFrame(state_, drawing_, NamesHeld(lastSampled_));
+  ::detonia::DrawFrame(state_, drawing_, NamesHeld(localInput_));
   view_->update();
 }
 

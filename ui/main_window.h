@@ -126,6 +126,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void SetFullScreen(bool on);
   void LeaveFullScreen();
   bool InputActive() const;
+  void SampleLocalInput();
 
   StartOptions options_;
   GameState state_;
@@ -133,7 +134,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   KeyboardState keyboard_;
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
-  LogicalInputs lastSampled_;
+  LogicalInputs localInput_;  // read once at the start of each tick
   std::string startDir_;
   bool shown_ = false;
   QTimer tick_;

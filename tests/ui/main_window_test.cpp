@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,7 @@
 #include <functional>
 
 #include "game/area_map.h"
+#include "game/players.h"
 #include "game/round.h"
 #include "game/tick.h"
 #include "test_support.h"
@@ -221,6 +224,135 @@ TEST_F(MainWindowTest, FramesShowTheTitleThenTheArea) {
   window->Tick();
   EXPECT_EQ(window->Drawing().View().size(), QSize(360, 280));
   EXPECT_FALSE(State().GroundDirty);
+}
+
+// The keys as a person at the keyboard presses them, into the active window, and the words
+// each tick reads from them. The window's own timer ticks only while the test waits for a
+// window; between the keys and the test's tick nothing else runs.
+class WindowKeysTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
+    window->Item("N1")->trigger();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void Send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+    QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(window.get(), &event);
+  }
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { Send(QEvent::KeyPress, key, modifiers); }
+  void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { Send(QEvent::KeyRelease, key, modifiers); }
+  void Repeat(int key) {
+    Send(QEvent::KeyRelease, key, Qt::NoModifier, true);
+    Send(QEvent::KeyPress, key, Qt::NoModifier, true);
+  }
+  // One tick; the key bits it wrote into the local player's word.
+  uint16_t TickWord(int localPlayer) {
+    window->Tick();
+    return State().Players[State().LocalSlot[localPlayer]].InputWord & InputKeyBits;
+  }
+  void CreateBoth() {
+    CreateLocalPlayer(State(), *window, 1, "Ann", RedTeam, ClassBomber);
+    CreateLocalPlayer(State(), *window, 2, "Bo", BlueTeam, ClassBomber);
+  }
+};
+
+TEST_F(WindowKeysTest, ADirectionStaysOnWhileAnyOfItsKeysIsHeld) {
+  CreateBoth();
+  Press(Qt::Key_K);
+  EXPECT_EQ(TickWord(1), InputUp);
+  Press(Qt::Key_Up);
+  Release(Qt::Key_Up);
+  EXPECT_EQ(TickWord(1), InputUp);
+  Press(Qt::Key_Up);
+  Release(Qt::Key_K);
+  EXPECT_EQ(TickWord(1), InputUp);
+  for (int i = 0; i < 3; ++i) Repeat(Qt::Key_Up);  // key repeat changes nothing
+  EXPECT_EQ(TickWord(1), InputUp);
+  Release(Qt::Key_Up);
+  EXPECT_EQ(TickWord(1), 0);
+
+  // Player two's keypad keys, with Num Lock on and off, beside its letters.
+  Press(Qt::Key_8, Qt::KeypadModifier);
+  Press(Qt::Key_S);
+  Release(Qt::Key_Up, Qt::KeypadModifier);  // the same keypad key, read without Num Lock
+  for (int i = 0; i < 3; ++i) Repeat(Qt::Key_S);
+  EXPECT_EQ(TickWord(2), InputUp);
+  Release(Qt::Key_S);
+  EXPECT_EQ(TickWord(2), 0);
+  Press(Qt::Key_Left, Qt::KeypadModifier);
+  Press(Qt::Key_Z);
+  Release(Qt::Key_Z);
+  EXPECT_EQ(TickWord(2), InputLeft);
+  Release(Qt::Key_4, Qt::KeypadModifier);
+  EXPECT_EQ(TickWord(2), 0);
+  EXPECT_EQ(TickWord(1), 0);
+}
+
+TEST_F(WindowKeysTest, ATapBetweenTwoTicksCountsForTheNextTick) {
+  CreateBoth();
+  Press(Qt::Key_Space);
+  Release(Qt::Key_Space);
+  Press(Qt::Key_Q);
+  Release(Qt::Key_Q);
+  window->Tick();
+  EXPECT_EQ(State().Players[State().LocalSlot[1]].InputWord & InputKeyBits, InputActionOne);
+  EXPECT_EQ(State().Players[State().LocalSlot[2]].InputWord & InputKeyBits, InputActionOne);
+  EXPECT_EQ(TickWord(1), 0);
+  EXPECT_EQ(TickWord(2), 0);
+
+  // A key held across ticks gives the words it always gave: on from the first tick that
+  // sees it held, off from the first tick after its release.
+  Press(Qt::Key_L);
+  EXPECT_EQ(TickWord(1), InputRight);
+  EXPECT_EQ(TickWord(1), InputRight);
+  Release(Qt::Key_L);
+  EXPECT_EQ(TickWord(1), 0);
+  // Released and pressed again between two ticks: still held.
+  Press(Qt::Key_L);
+  EXPECT_EQ(TickWord(1), InputRight);
+  Release(Qt::Key_L);
+  Press(Qt::Key_L);
+  EXPECT_EQ(TickWord(1), InputRight);
+  Release(Qt::Key_L);
+  EXPECT_EQ(TickWord(1), 0);
+}
+
+TEST_F(WindowKeysTest, NothingIsHeldOrTappedOnceTheWindowLosesTheInput) {
+  CreateBoth();
+  Press(Qt::Key_J);
+  Press(Qt::Key_Space);
+  Release(Qt::Key_Space);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(TickWord(1), 0);
+  Press(Qt::Key_X);  // not the active window: its keys are not the game's
+  EXPECT_EQ(TickWord(2), 0);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(TickWord(1), 0);  // J went down before: it needs a new press
+  Press(Qt::Key_J);
+  EXPECT_EQ(TickWord(1), InputDown);
+}
+
+// A host that only watches has no local player; Tab still shows the names.
+TEST_F(WindowKeysTest, TabShowsTheNamesWithoutALocalPlayer) {
+  const int slot = CreatePlayer(State(), *window, "Watched", RedTeam, ClassBomber);
+  ASSERT_NE(slot, 0);
+  State().Players[slot].Frame = 1;  // standing, so its picture stays the same from tick to tick
+  window->Tick();
+  const QImage plain = window->Drawing().View().copy();
+  Press(Qt::Key_Tab);
+  window->Tick();
+  const QImage named = window->Drawing().View().copy();
+  EXPECT_TRUE(named != plain) << "no names drawn while Tab is held";
+  Release(Qt::Key_Tab);
+  window->Tick();
+  EXPECT_TRUE(window->Drawing().View() == plain) << "names still drawn after Tab is let go";
 }
 
 }  // namespace
