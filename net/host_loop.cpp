@@ -31,6 +31,11 @@ void HostLoop::SendChat(const MsgChat& line) {
 
 std::string HostLoop::Host(const HostOptions& options) {
   OpenResult opened = HostEnetSession(options, *this);
+  if (!opened.Opened && !closing_.empty()) {
+    // The port may still belong to the session stopped a moment ago: let it finish first.
+    FinishClosing();
+    opened = HostEnetSession(options, *this);
+  }
   if (!opened.Opened) return opened.Error;
   Retire();
   session_ = std::move(opened.Opened);
@@ -60,14 +65,20 @@ void HostLoop::CloseSession() {
 }
 
 void HostLoop::Shutdown(int lingerMilliseconds) {
-  if (!session_) return;
-  session_->Close(lingerMilliseconds);
-  while (session_->Phase() == SessionPhase::Closing) {
-    session_->Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   play_.Attach(nullptr);
+  if (session_) session_->Close(lingerMilliseconds);
+  if (session_ && session_->Phase() == SessionPhase::Closing) closing_.push_back(std::move(session_));
   session_.reset();
+  FinishClosing();
+}
+
+void HostLoop::FinishClosing() {
+  for (auto& closing : closing_)
+    while (closing->Phase() == SessionPhase::Closing) {
+      closing->Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  closing_.clear();
 }
 
 void HostLoop::Retire() {

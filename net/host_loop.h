@@ -88,7 +88,8 @@ class HostLoop : private SessionEvents {
   void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override;
   void OnSessionLost() override;
   void OnJoinFailed(const std::string& why) override;
-  void Retire();  // the current session goes to the closing list
+  void Retire();         // the current session goes to the closing list
+  void FinishClosing();  // waits for the closing sessions (each within its linger)
 
   GameState& state_;
   GameHooks& hooks_;

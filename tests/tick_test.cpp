@@ -126,5 +126,22 @@ TEST(Tick, ClientCreateSendsAJoinRequest) {
   EXPECT_FALSE(host.State.Players[1].InUse);
 }
 
+// With all eight slots taken, on a host or as a client's mirror shows them, Create says so
+// and sends and changes nothing: the item stays enabled for when a slot frees up.
+TEST(Tick, CreateWithEverySlotTakenIsRefusedOnTheSpot) {
+  for (const bool client : {false, true}) {
+    HostFixture host;
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) host.State.Players[slot].InUse = true;
+    host.State.HostRole = !client;
+    host.State.ClientRole = client;
+    EXPECT_FALSE(CreateLocalPlayer(host.State, host.Hooks, 1, "Nine", BlueTeam, ClassBomber));
+    EXPECT_TRUE(host.Hooks.Sent.empty()) << "client " << client;
+    EXPECT_TRUE(host.State.CreateEnabled[1]);
+    EXPECT_EQ(host.State.LocalSlot[1], 0);
+    ASSERT_FALSE(host.Hooks.StatusTexts.empty());
+    EXPECT_EQ(host.Hooks.StatusTexts.back(), "All eight player slots are taken");
+  }
+}
+
 }  // namespace
 }  // namespace detonia

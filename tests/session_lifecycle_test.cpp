@@ -1,0 +1,215 @@
+// Sessions that end, start again, lose their host, and machines that ask too much: real ENet
+// sessions on loopback, each machine running the shared loop.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/bombs.h"
+#include "game/players.h"
+#include "net/host_loop.h"
+#include "net_support.h"
+
+namespace detonia {
+namespace {
+
+using test::Machine;
+using test::PollUntil;
+using test::Settle;
+
+const std::filesystem::path Arena = std::filesystem::path(DETONIA_SOURCE_DIR) / "maps/arena.dtm";
+const std::filesystem::path Keeps = std::filesystem::path(DETONIA_SOURCE_DIR) / "maps/keeps.dtm";
+
+void Tick(const std::vector<Machine*>& machines, int ticks = 1) {
+  for (int i = 0; i < ticks; ++i) {
+    for (Machine* m : machines) m->Loop.TickStep();
+    Settle(machines, 2);
+  }
+}
+
+int PlayersInUse(const GameState& state) {
+  int n = 0;
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) n += state.Players[slot].InUse;
+  return n;
+}
+
+// The host stops its session and opens a new one. Ids start again in every session, so the
+// first machine to join the new one has the id the old client had: it must steer nothing.
+TEST(SessionLifecycle, ANewSessionGivesNoMachineASlotOfAnEarlierOne) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host, early{2}, late{3};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  CreateLocalPlayer(host.State, host, 1, "Local", RedTeam, ClassBomber);
+  host.Host(port, "Hosty");
+  ASSERT_EQ(early.Join(host, port, "Early"), "");
+  CreateLocalPlayer(early.State, early, 1, "Early", BlueTeam, ClassBomber);
+  ASSERT_TRUE(PollUntil({&host, &early}, [&] { return early.State.Players[2].InUse; }));
+  const int32_t earlyId = early.Id();
+
+  host.Loop.CloseSession();
+  // The client heard of its player's end while the session was still open.
+  ASSERT_TRUE(PollUntil({&host, &early}, [&] { return !early.State.Players[2].InUse; }));
+  EXPECT_FALSE(host.State.Players[2].InUse);
+  EXPECT_TRUE(host.State.Players[1].InUse) << "a local player stays";
+  for (const MachineSlots& machine : host.State.SlotMap) EXPECT_EQ(machine.SessionId, 0);
+
+  // The same slot filled again, then a new session whose first machine has the old id.
+  CreatePlayer(host.State, host, "Filler", BlueTeam, ClassBomber);
+  ASSERT_TRUE(host.State.Players[2].InUse);
+  host.Host(port, "Hosty");
+  ASSERT_EQ(late.Join(host, port, "Late"), "");
+  ASSERT_EQ(late.Id(), earlyId);
+  late.Keys[1] = InputRight;
+  late.Keys[2] = InputDown;
+  Tick({&host, &late}, 3);
+  EXPECT_EQ(host.State.Players[2].InputWord, 0);
+  EXPECT_EQ(host.State.Players[1].InputWord, 0);
+}
+
+// A machine that asks again for a player it already drives gets nothing more, and when it
+// leaves, nothing of it stays behind.
+TEST(SessionLifecycle, RepeatedJoinRequestsMakeNoGhosts) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host, pest{2};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  host.Host(port, "Hosty");
+  ASSERT_EQ(pest.Join(host, port, "Pest"), "");
+  ASSERT_TRUE(PollUntil({&host, &pest}, [&] { return pest.State.HostId != 0; }));
+  MsgJoinRequest request;
+  request.Name.Assign("Again");
+  request.Team = RedTeam;
+  request.Class = ClassBomber;
+  for (int i = 0; i < 10; ++i) {
+    request.PlayerNumber = uint8_t(1 + i % 2);
+    pest.SendMessage({RecipientKind::Host, pest.State.HostId}, request);
+  }
+  Settle({&host, &pest}, 200);
+  EXPECT_EQ(PlayersInUse(host.State), 2);
+  pest.Keys[1] = InputRight;
+  pest.Keys[2] = InputLeft;
+  Tick({&host, &pest}, 2);
+  EXPECT_EQ(host.State.Players[1].InputWord, InputRight);
+  EXPECT_EQ(host.State.Players[2].InputWord, InputLeft);
+
+  pest.Link->Close();
+  ASSERT_TRUE(PollUntil({&host}, [&] { return host.Link->Players().size() == 1; }));
+  EXPECT_EQ(PlayersInUse(host.State), 0);
+}
+
+// The host vanishes: the client says so, keeps its picture and plays alone from then on.
+TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAlone) {
+  const uint16_t port = FreeLoopbackPort();
+  auto host = std::make_unique<Machine>();
+  Machine client{2};
+  ASSERT_TRUE(LoadMapCommand(host->State, *host, Arena.string()));
+  host->Host(port, "Hosty");
+  ASSERT_EQ(client.Join(*host, port, "Client"), "");
+  CreateLocalPlayer(client.State, client, 1, "Cli", BlueTeam, ClassBomber);
+  ASSERT_TRUE(PollUntil({host.get(), &client}, [&] { return client.State.Players[1].InUse; }));
+  EXPECT_FALSE(client.State.CreateEnabled[1]);
+  PlaceBomb(host->State, *host, 40, 40, 1, 2, 20);
+  Tick({host.get(), &client}, 3);
+  ASSERT_TRUE(client.State.Bombs[1].InUse);
+
+  host->Link->Close(0);  // gone without a word, as a killed process
+  host.reset();
+  ASSERT_TRUE(PollUntil({&client}, [&] { return client.State.HostRole; }, 20000));
+  ASSERT_FALSE(client.StatusTexts.empty());
+  EXPECT_EQ(client.StatusTexts.back(), SessionLostText);
+  EXPECT_FALSE(client.State.ClientRole);
+  EXPECT_EQ(client.Loop.Current(), nullptr);
+  EXPECT_TRUE(client.State.Players[1].InUse) << "the last picture stays";
+  EXPECT_TRUE(client.State.CreateEnabled[1]);
+  EXPECT_TRUE(client.State.CreateEnabled[2]);
+
+  // The mirrored bomb goes off under the former client's own simulation; a new player works.
+  Tick({&client}, 120);
+  EXPECT_FALSE(client.State.Bombs[1].InUse);
+  EXPECT_TRUE(CreateLocalPlayer(client.State, client, 2, "Solo", RedTeam, ClassBomber));
+  EXPECT_NE(client.State.LocalSlot[2], 0);
+  ASSERT_TRUE(LoadMapCommand(client.State, client, Arena.string()));
+}
+
+// A newcomer that joins at any moment of a round sees, after the next tick, the game as the
+// host has it: dead players dead, carried flags carried, every frame.
+class JoinMidRound : public ::testing::TestWithParam<int> {};
+
+TEST_P(JoinMidRound, TheNewcomerMirrorsTheHostAfterOneTick) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host, newcomer{2};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, Keeps.string()));
+  ServerOptions options;
+  options.FlagsEnabled = true;
+  ApplyServerOptions(host.State, host, options);
+  host.Host(port, "Hosty");
+  CreateLocalPlayer(host.State, host, 1, "Walker", RedTeam, ClassBomber);
+  CreateLocalPlayer(host.State, host, 2, "Builder", BlueTeam, ClassEngineer);
+  std::mt19937 random{static_cast<uint32_t>(GetParam())};
+  const int joinTick = 40 + int(random() % 200);
+  constexpr uint16_t Moves[] = {InputRight, InputDown, InputLeft, InputUp, InputRight | InputActionOne, 0};
+  for (int tick = 1; tick <= joinTick; ++tick) {
+    if (tick % 15 == 1) {
+      host.Keys[1] = Moves[random() % std::size(Moves)];
+      host.Keys[2] = Moves[random() % std::size(Moves)] | uint16_t(random() % 2 ? InputActionOne : 0);
+    }
+    host.Loop.TickStep();
+  }
+  // A third player lies dead and carries the green flag; neither changes while the newcomer joins.
+  const uint8_t dead = CreatePlayer(host.State, host, "Fallen", GreenTeam, ClassBomber);
+  host.State.Players[dead].Frame = DeadFrame;
+  host.State.FlagCarrier[RedTeam] = dead;
+  host.Loop.TickStep();  // the frame goes out now, before the newcomer is there to hear it
+
+  ASSERT_EQ(newcomer.Join(host, port, "Late"), "");
+  ASSERT_TRUE(PollUntil({&host, &newcomer}, [&] { return newcomer.State.HostId != 0; }));
+  Settle({&host, &newcomer}, 20);
+  host.Keys = {};
+  Tick({&host, &newcomer}, 1);
+
+  const AreaMap hostArea = host.State.Area;
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    const PlayerSlot& a = host.State.Players[slot];
+    const PlayerSlot& b = newcomer.State.Players[slot];
+    ASSERT_EQ(a.InUse, b.InUse) << "slot " << slot;
+    if (!a.InUse) continue;
+    EXPECT_EQ(a.Name.Text(), b.Name.Text());
+    EXPECT_EQ(a.Team, b.Team);
+    EXPECT_EQ(a.Class, b.Class);
+    EXPECT_EQ(a.X, b.X) << "slot " << slot;
+    EXPECT_EQ(a.Y, b.Y) << "slot " << slot;
+    EXPECT_EQ(a.Frame, b.Frame) << "slot " << slot;
+  }
+  for (int bomb = 1; bomb <= BombSlotCount; ++bomb) {
+    const BombSlot& a = host.State.Bombs[bomb];
+    const BombSlot& b = newcomer.State.Bombs[bomb];
+    ASSERT_EQ(a.InUse, b.InUse) << "bomb " << bomb;
+    if (a.InUse) {
+      EXPECT_EQ(std::tie(a.X, a.Y, a.Range), std::tie(b.X, b.Y, b.Range)) << "bomb " << bomb;
+    }
+  }
+  for (int team = 1; team <= TeamCount; ++team) {
+    EXPECT_EQ(host.State.Scores[team].Kills, newcomer.State.Scores[team].Kills);
+    EXPECT_EQ(host.State.Scores[team].Score, newcomer.State.Scores[team].Score);
+    EXPECT_EQ(host.State.Scores[team].Place, newcomer.State.Scores[team].Place);
+    EXPECT_EQ(host.State.FlagCarrier[team], newcomer.State.FlagCarrier[team]) << "team " << team;
+  }
+  EXPECT_EQ(host.State.Settings.FlagsEnabled, newcomer.State.Settings.FlagsEnabled);
+  EXPECT_EQ(host.State.Settings.MinesEnabled, newcomer.State.Settings.MinesEnabled);
+  for (int layer = 1; layer <= LayerCount; ++layer)
+    for (int column = 1; column <= MaxAreaSize; ++column)
+      for (int row = 1; row <= MaxAreaSize; ++row) {
+        // Bomb marks are the host's own (a newcomer's area may hold marks of bombs long gone).
+        const auto unmarked = [layer](uint8_t code) -> uint8_t {
+          if (layer == BlockLayer && code == BlockBombOnFloor) return BlockFree;
+          if (layer == BlockLayer && code == BlockBombOnMine) return BlockMine;
+          return code;
+        };
+        const uint8_t a = unmarked(CellValue(hostArea, layer, column, row));
+        const uint8_t b = unmarked(CellValue(newcomer.State.Area, layer, column, row));
+        EXPECT_EQ(a, b) << "layer " << layer << " cell " << column << "," << row;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, JoinMidRound, ::testing::Values(1, 2, 3));
+
+}  // namespace
+}  // namespace detonia
