@@ -86,6 +86,17 @@ class Machine : public GameHooks {
   void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
 };
 
+// Joins, retrying while the server process is still starting.
+inline std::string JoinServer(Machine& machine, uint16_t port, const std::string& name) {
+  std::string error;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    error = machine.JoinAt(port, name);
+    if (error.empty()) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return error;
+}
+
 // Lets every machine handle what has arrived, until the condition holds; gives up after a
 // generous number of rounds so a broken test ends.
 inline bool PollUntil(const std::vector<Machine*>& machines, const std::function<bool()>& done, int rounds = 4000) {

@@ -12,6 +12,7 @@
 
 #include "game/players.h"
 #include "net_support.h"
+#include "process_support.h"
 
 namespace detonia {
 namespace {
@@ -19,48 +20,14 @@ namespace {
 using test::Machine;
 using test::PollUntil;
 
-class ServerProcess {
+class ServerProcess : public test::ChildProcess {
  public:
-  ServerProcess(uint16_t port, const std::string& trace) {
-    const std::string map = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
-    const std::string portText = std::to_string(port);
-    pid_ = fork();
-    if (pid_ == 0) {
-      execl(DETONIA_GAME, DETONIA_GAME, "--server", "--map", map.c_str(), "--port", portText.c_str(), "--name",
-            "Process test", "--type", "Death match once", "--kills-limit", "1", "--trace", trace.c_str(), "--seed",
-            "5", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Asks it to stop as a user would and returns its exit status.
-  int Stop() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
+  ServerProcess(uint16_t port, const std::string& trace)
+      : ChildProcess({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm", "--port",
+                      std::to_string(port), "--name", "Process test", "--type", "Death match once", "--kills-limit",
+                      "1", "--trace", trace, "--seed", "5"}) {}
 };
 
-// Joins, retrying while the server process is still starting.
-std::string JoinServer(Machine& machine, uint16_t port, const std::string& name) {
-  std::string error;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    error = machine.JoinAt(port, name);
-    if (error.empty()) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return error;
-}
 
 TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   test::TempDir dir;
@@ -68,8 +35,8 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   const std::string trace = (dir / "server.trace").string();
   ServerProcess server(port, trace);
   Machine ann{2}, bob{3};
-  ASSERT_EQ(JoinServer(ann, port, "Ann"), "");
-  ASSERT_EQ(JoinServer(bob, port, "Bob"), "");
+  ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
+  ASSERT_EQ(test::JoinServer(bob, port, "Bob"), "");
   const std::vector<Machine*> both{&ann, &bob};
   ASSERT_TRUE(PollUntil(both, [&] { return ann.State.Area.Width == 13 && bob.State.Area.Width == 13; }));
 
@@ -77,7 +44,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   const pid_t doomed = fork();
   if (doomed == 0) {
     Machine victim{9};
-    if (!JoinServer(victim, port, "Doomed").empty()) _exit(1);
+    if (!test::JoinServer(victim, port, "Doomed").empty()) _exit(1);
     CreateLocalPlayer(victim.State, victim, 1, "Doomed", BlueTeam, ClassBomber);
     for (;;) {
       victim.Link->Poll();

@@ -1,0 +1,132 @@
+// The dedicated server and headless clients as processes of their own: a client there from the
+// start and one that joins mid-round agree with the server's final tables on everything the
+// messages carry.
+#ifdef DETONIA_GAME
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "game/players.h"
+#include "net/host_loop.h"
+#include "net_support.h"
+#include "process_support.h"
+
+namespace detonia {
+namespace {
+
+using test::ChildProcess;
+using test::Machine;
+using test::PollUntil;
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a state report says that every machine knows: the host's own fields dropped (a
+// player's bombs, range and speed, a bomb's fuse and owner, the bomb marks) and the rankings
+// shown, which a latecomer did not see.
+std::string Mirrored(const std::string& report) {
+  std::istringstream in(report);
+  std::ostringstream out;
+  const std::regex hostOnly(" (bombs|range|speed|fuse|owner)=\\d+");
+  const std::regex bombMark("^cell 2 (\\d+) (\\d+) (\\d+)$");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("games-over")) continue;
+    if (line.starts_with("bomb ")) line = std::regex_replace(line, std::regex(" (fuse|owner)=\\d+"), "");
+    if (line.starts_with("player ")) line = std::regex_replace(line, hostOnly, "");
+    std::smatch cell;
+    if (std::regex_match(line, cell, bombMark)) {
+      const int code = std::stoi(cell[3]);
+      if (code == BlockBombOnFloor) continue;
+      if (code == BlockBombOnMine) line = "cell 2 " + cell[1].str() + " " + cell[2].str() + " " + std::to_string(BlockMine);
+    }
+    out << line << '\n';
+  }
+  return out.str();
+}
+
+std::vector<std::string> HeadlessClient(uint16_t port, const std::string& name, const test::TempDir& dir) {
+  return {DETONIA_GAME, "--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--headless",
+          "--state", (dir / (name + ".state")).string(), "--trace", (dir / (name + ".trace")).string(),
+          "--full-area"};
+}
+
+TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
+  test::TempDir dir;
+  const uint16_t port = FreeLoopbackPort();
+  ChildProcess server({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm",
+                       "--port", std::to_string(port), "--type", "Capture The Flag", "--kills-limit", "3", "--seed",
+                       "11", "--state", (dir / "server.state").string(), "--full-area"});
+  ChildProcess early(HeadlessClient(port, "Early", dir));
+
+  // Two players walk, bomb, die and come back, from a machine in this process that keeps the
+  // server's pace.
+  Machine ann{2};
+  ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
+  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[2].InUse; }, 10000));
+  constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
+  constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
+  std::unique_ptr<ChildProcess> late;
+  for (int tick = 0; tick < 260; ++tick) {
+    ann.Keys[1] = Bomber[tick / 25 % std::size(Bomber)];
+    ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
+    ann.Loop.ReceiveStep();
+    ann.Loop.TickStep();
+    if (tick == 110) late = std::make_unique<ChildProcess>(HeadlessClient(port, "Late", dir));
+    std::this_thread::sleep_for(TickPeriod);
+  }
+  // The latecomer is in once the server tells the others of it.
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 4; }, 10000));
+  ann.Keys = {};
+  for (int i = 0; i < 30; ++i) {
+    ann.Loop.ReceiveStep();
+    ann.Loop.TickStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(early.Wait(), 0) << "the session's end stops a headless client cleanly";
+  EXPECT_EQ(late->Wait(), 0);
+  const std::string serverState = ReadText(dir / "server.state");
+  ASSERT_NE(serverState.find("player 1 name=\"Ann\""), std::string::npos) << serverState;
+  ASSERT_EQ(serverState.find("team 1 kills=0"), std::string::npos) << "Ann died: " << serverState;
+  ASSERT_NE(serverState.find("cell 1 "), std::string::npos) << "the area is written whole";
+  EXPECT_EQ(Mirrored(ReadText(dir / "Early.state")), Mirrored(serverState));
+  EXPECT_EQ(Mirrored(ReadText(dir / "Late.state")), Mirrored(serverState));
+
+  // The trace holds what was received, with the client's own tick count and the sender's id.
+  const std::string trace = ReadText(dir / "Late.trace");
+  EXPECT_TRUE(std::regex_search(trace, std::regex("^\\d+ 1 MsgSettings 0d 01 ")));
+  EXPECT_TRUE(std::regex_search(trace, std::regex("\n\\d+ 1 MsgPlayerMoves ")));
+}
+
+TEST(HeadlessClient, SaysWhyItCouldNotJoin) {
+  test::TempDir dir;
+  const std::string port = std::to_string(FreeLoopbackPort());
+  const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+      {{DETONIA_GAME, "--join", "127.0.0.1:" + port, "--name", "X", "--headless"}, 1},  // nobody there
+      {{DETONIA_GAME, "--join", "127.0.0.1:0", "--name", "X", "--headless"}, 2},
+      {{DETONIA_GAME, "--join", "127.0.0.1", "--headless"}, 2},
+      {{DETONIA_GAME, "--join", "127.0.0.1", "--name", "X", "--headless", "--password-file",
+        (dir / "missing").string()},
+       2},
+  };
+  for (const auto& [arguments, status] : cases) {
+    ChildProcess client(arguments);
+    EXPECT_EQ(client.Wait(), status) << arguments[2];
+  }
+}
+
+}  // namespace
+}  // namespace detonia
+
+#endif
