@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/area_map.h"
 #include "test_support.h"
 
 namespace detonia {
@@ -42,10 +43,10 @@ struct Played {
   std::string Trace, State;
 };
 
-Played Play(const std::filesystem::path& match) {
+Played Play(const std::filesystem::path& match, const std::string& options = "") {
   test::TempDir dir;
   const std::string command = std::string(DETONIA_SIM_TOOL) + " " + match.string() + " --trace " +
-                              (dir / "trace").string() + " --state " + (dir / "state").string();
+                              (dir / "trace").string() + " --state " + (dir / "state").string() + options;
   Played played;
   played.Status = std::system(command.c_str());
   played.Trace = ReadText(dir / "trace");
@@ -73,6 +74,26 @@ TEST(Scenario, DeathMatchOnTheArenaToGameOver) {
   EXPECT_NE(played.Trace.find("270 all MsgGameOver 0f 01 01 00 00\n"), std::string::npos);
   EXPECT_NE(played.State.find("games-over 1\n"), std::string::npos);
   EXPECT_EQ(played.State.find("player "), std::string::npos);  // everyone must create again
+}
+
+// The round ended and the Arena was read again: written whole, the area is the map file's
+// every non-zero cell, by layer, row and column.
+TEST(Scenario, FullAreaListsEveryNonZeroCell) {
+  const Played played = Play(Source / "maps/demo.match", " --full-area");
+  ASSERT_EQ(played.Status, 0);
+  const AreaParse arena = ReadAreaFile((Source / "maps/arena.dtm").string());
+  ASSERT_TRUE(arena.Ok) << arena.Error;
+  std::string expected;
+  for (int layer = 1; layer <= LayerCount; ++layer)
+    for (int row = 1; row <= MaxAreaSize; ++row)
+      for (int column = 1; column <= MaxAreaSize; ++column)
+        if (const int v = CellValue(arena.Area, layer, column, row); v != 0)
+          expected += "cell " + std::to_string(layer) + " " + std::to_string(column) + " " + std::to_string(row) +
+                      " " + std::to_string(v) + "\n";
+  std::string cells;
+  for (const std::string& line : LinesOf(played.State))
+    if (line.starts_with("cell ")) cells += line + "\n";
+  EXPECT_EQ(cells, expected);
 }
 
 TEST(Scenario, FlagBroughtHomeEndsTheRound) {
