@@ -10,6 +10,7 @@
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/latin1.h"
 #include "game/server_options.h"
 #include "game/tick.h"
 #include "net/enet_session.h"
@@ -22,15 +23,6 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
-
-
-// Received text may hold anything; the console gets no control characters from it.
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return out;
-}
 
 class ServerHooks : public GameHooks {
  public:
@@ -74,7 +66,7 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
       }
       config.Port = *port;
     } else if (key == "--name") {
-      config.SessionName = value;
+      config.SessionName = Latin1FromUtf8(value, SessionTextCapacity);
     } else if (key == "--type") {
       for (int t = 0; t < ServerPresetCount; ++t)
         if (value == ServerPresetNames[t]) type = t;
@@ -138,7 +130,7 @@ int RunDedicatedServer(const ServerConfig& config) {
   ServerHooks hooks(state, traceFile.is_open() ? &traceFile : nullptr);
   NetPlay play(state, hooks);
   play.ShowChat = [](const MsgChat& chat) {
-    std::cout << Printable(chat.Sender.View()) << " says: " << Printable(chat.Text.View()) << std::endl;
+    std::cout << Utf8FromLatin1(chat.Sender.View()) << " says: " << Utf8FromLatin1(chat.Text.View()) << std::endl;
   };
 
   FormShow(state, hooks, config.Seed);
@@ -153,7 +145,8 @@ int RunDedicatedServer(const ServerConfig& config) {
   }
   hooks.Link = opened.Opened.get();
   play.Attach(opened.Opened.get());
-  std::cout << "Detonia server: session \"" << config.SessionName << "\" on port " << host.Port << std::endl;
+  std::cout << "Detonia server: session \"" << Utf8FromLatin1(config.SessionName) << "\" on port " << host.Port
+            << std::endl;
 
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);

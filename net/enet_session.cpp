@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 
+#include "game/latin1.h"
 #include "net/sha256.h"
 
 namespace detonia {
@@ -30,7 +31,7 @@ enum Frame : uint8_t {
 constexpr char DiscoveryQuery[] = "DTNQ";
 constexpr char DiscoveryAnswer[] = "DTNA";
 constexpr size_t NonceSize = 16;
-constexpr size_t NameLimit = 64;
+constexpr size_t NameLimit = SessionTextCapacity;
 constexpr uint32_t TimeoutMinimum = 2000;
 constexpr uint32_t TimeoutMaximum = 6000;
 
@@ -374,7 +375,7 @@ class EnetSession : public Session {
         enet_host_flush(host_);
         break;
       }
-      case FrameRefuse: refusal_ = frame.Text(); break;
+      case FrameRefuse: refusal_ = Utf8FromLatin1(frame.Text()); break;
       case FrameWelcome: Welcome(frame); break;
       case FrameAdded: {
         SessionPlayer player{frame.I32(), frame.Text()};
@@ -534,8 +535,9 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   address.port = options.Port;
   ENetHost* host = enet_host_create(&address, MaxMachines + 2, 1, 0, 0);
   if (!host) {
-    result.Error = "Session " + options.SessionName + " cannot be opened: port " + std::to_string(options.Port) +
-                   " is not free";
+    // Error texts are for people, so UTF-8.
+    result.Error = "Session " + Utf8FromLatin1(options.SessionName) + " cannot be opened: port " +
+                   std::to_string(options.Port) + " is not free";
     return result;
   }
   auto session = std::make_unique<EnetSession>(events, host, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -9,12 +10,18 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "game/area_map.h"
 #include "game/round.h"
 #include "game/tick.h"
 #include "test_support.h"
+#include "game/scores.h"
+#include "net/messages.h"
+#include "net_support.h"
+#include "ui/chat_window.h"
 #include "ui/create_player_dialog.h"
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
@@ -211,6 +218,101 @@ TEST_F(MainWindowTest, FullScreenAndBack) {
   EXPECT_TRUE(window->menuBar()->isVisible());
   EXPECT_EQ(window->Client()->size(), clientBefore);
   EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
+}
+
+// A client beside the window, joined over loopback while the window's receive timer serves it.
+struct Guest : test::Machine {
+  void JoinWindow(uint16_t port, const std::string& name) {
+    auto join = std::async(std::launch::async, [&] {
+      return JoinEnetSession({"127.0.0.1", port, name, "", 5000}, *this);
+    });
+    while (join.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) QTest::qWait(1);
+    OpenResult opened = join.get();
+    ASSERT_TRUE(opened.Opened) << opened.Error;
+    Link = std::move(opened.Opened);
+    Play.Attach(Link.get());
+    State.HostRole = false;
+    State.ClientRole = true;
+    ResetRound(State, *this);
+  }
+  // Serves the window too, until the condition holds or a generous deadline passes.
+  bool Until(const std::function<bool()>& done) {
+    for (int round = 0; round < 4000; ++round) {
+      Link->Poll();
+      if (done()) return true;
+      QTest::qWait(1);
+    }
+    return false;
+  }
+};
+
+// Names are typed as people write them, travel as Latin-1 and come back out unchanged: in the
+// session dialog, the chat on both sides, the Create player dialog and the status line.
+TEST_F(MainWindowTest, AnAccentedNameIsTheSameEverywhere) {
+  AreaMap area = test::OpenField();
+  area.Name.Assign("Ar\xE8ne");
+  window->MapFileToChoose = QString::fromStdString(WriteMap(area));
+  window->Item("N1")->trigger();
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), QString::fromUtf8("Bomber area: Ar\u00e8ne"));
+
+  const uint16_t port = FreeLoopbackPort();
+  window->Answer = [port](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("PlayerName")->setText(QString::fromUtf8("Zo\u00e9"));
+    dialog.findChild<QLineEdit*>("HostPort")->setText(QString::number(port));
+    return int(QDialog::Accepted);
+  };
+  window->Open("Multiplayer1");
+  window->Item("Runserver1")->trigger();
+  ASSERT_NE(window->CurrentSession(), nullptr);
+  EXPECT_EQ(window->CurrentSession()->OwnPlayer().Name, "Zo\xE9");
+
+  Guest guest;
+  guest.JoinWindow(port, "J\xFCrgen");
+  window->Open("Multiplayer1");
+  window->Item("EchooftheDaBoom1")->trigger();
+  QLineEdit* line = window->Chat()->findChild<QLineEdit*>("Edit1");
+  line->insert(QString::fromUtf8("Gr\u00fc\u00dfe"));
+  QTest::keyClick(line, Qt::Key_Return);
+  ASSERT_TRUE(guest.Until([&] { return guest.Chats.size() == 1; }));
+  EXPECT_EQ(guest.Chats[0].Sender.View(), "Zo\xE9");
+  EXPECT_EQ(guest.Chats[0].Text.View(), "Gr\xFC\xDF" "e");
+
+  MsgChat answer;
+  answer.Sender.Assign(guest.Link->OwnPlayer().Name);
+  answer.Text.Assign("Tsch\xFC\xDF");
+  guest.SendMessage({RecipientKind::All, 0}, EncodeMessage(answer).View());
+  const QString expected = QString::fromUtf8("Zo\u00e9 says:\nGr\u00fc\u00dfe\nJ\u00fcrgen says:\nTsch\u00fc\u00df");
+  ASSERT_TRUE(guest.Until([&] { return window->Chat()->LogText() == expected; }))
+      << window->Chat()->LogText().toStdString();
+
+  QString offered;
+  window->Answer = [&offered](QDialog& dialog) {
+    offered = dialog.findChild<QLineEdit*>("Edit1")->text();
+    dialog.findChild<QRadioButton*>("RadioButton1")->setChecked(true);
+    return int(QDialog::Accepted);
+  };
+  window->Item("Create1")->trigger();
+  EXPECT_EQ(offered, QString::fromUtf8("Zo\u00e9"));
+  ASSERT_EQ(State().LocalSlot[1], 1);
+  EXPECT_EQ(State().Players[1].Name.View(), "Zo\xE9");
+  ASSERT_TRUE(guest.Until([&] { return guest.State.Players[1].InUse; }));
+  EXPECT_EQ(guest.State.Players[1].Name.View(), "Zo\xE9");
+}
+
+TEST_F(MainWindowTest, AnErrorBoxShowsTheSessionNameAsTyped) {
+  const uint16_t port = FreeLoopbackPort();
+  test::Machine other;
+  other.Host(port, "Other");
+  window->Answer = [port](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("PlayerName")->setText("Ann");
+    dialog.findChild<QLineEdit*>("SessionName")->setText(QString::fromUtf8("Caf\u00e9"));
+    dialog.findChild<QLineEdit*>("HostPort")->setText(QString::number(port));
+    return int(QDialog::Accepted);
+  };
+  window->Item("Runserver1")->trigger();
+  EXPECT_EQ(window->CurrentSession(), nullptr);
+  EXPECT_EQ(window->ErrorBoxes,
+            std::vector<QString>{QString::fromUtf8("Session Caf\u00e9 cannot be opened: port %1 is not free").arg(port)});
 }
 
 TEST_F(MainWindowTest, FramesShowTheTitleThenTheArea) {
