@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <string>
 
 #include "ui/fonts.h"
@@ -150,7 +152,21 @@ void ChatWindow::ShowReceived(const MsgChat& message) {
   InsertPair(cursor, message);
 }
 
+// Opened, it stands centred on the main window (and on its screen); already open, it stays where
+// it was put. Client area on client area: its frame is not known before it is first shown, and
+// with frames alike the frames are centred too.
 void ChatWindow::ShowAndRaise() {
+  if (!isVisible() && parentWidget()) {
+    const QWidget* owner = parentWidget()->window();
+    QRect place = geometry();
+    place.moveCenter(owner->geometry().center());
+    if (const QScreen* screen = owner->screen()) {
+      const QRect room = screen->availableGeometry();
+      place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width() + 1)));
+      place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height() + 1)));
+    }
+    setGeometry(place);
+  }
   show();
   raise();
   activateWindow();

@@ -220,6 +220,24 @@ TEST_F(MainWindowTest, FullScreenAndBack) {
   EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
 }
 
+TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
+  ChatWindow* chat = window->Chat();
+  for (const QPoint place : {QPoint(120, 90), QPoint(260, 210)}) {
+    window->move(place);
+    window->Open("Multiplayer1");
+    window->Item("EchooftheDaBoom1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    EXPECT_EQ(chat->frameGeometry().center(), window->frameGeometry().center());
+
+    // Chosen again while open, it only comes forward.
+    chat->move(chat->pos() + QPoint(30, 20));
+    const QPoint moved = chat->pos();
+    window->Item("EchooftheDaBoom1")->trigger();
+    EXPECT_EQ(chat->pos(), moved);
+    chat->close();
+  }
+}
+
 // A client beside the window, joined over loopback while the window's receive timer serves it.
 struct Guest : test::Machine {
   void JoinWindow(uint16_t port, const std::string& name) {
