@@ -451,9 +451,9 @@ void MainWindow::SetFullScreen(bool on) {
     widget->setMinimumSize(0, 0);
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
+  // The menu bar stays: "Full screen" chosen again is one way back.
   panel1_->hide();
   panel2_->hide();
-  menuBar()->hide();
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setGeometry(screen);
@@ -470,13 +470,13 @@ void MainWindow::LeaveFullScreen() {
   showNormal();
   panel1_->show();
   panel2_->show();
-  menuBar()->show();
   InitializeSurface();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FitViewToArea(state_.Area.Width, state_.Area.Height);
   LayoutWindow();
   restoreGeometry(windowedGeometry_);
-  move(windowedPlace_.topLeft());
+  // The client area's own place: move() would place the frame there and creep by its width.
+  setGeometry(windowedPlace_);
   activateWindow();
 }
 

@@ -198,26 +198,44 @@ TEST_F(MainWindowTest, VisualOptionsApplyOnOkAndReachTheFileAtClose) {
   EXPECT_EQ(text, "YES\r\nYES\r\nNO\r\n");
 }
 
+// Full screen hides the score panel and the status line only: the menu bar stays, and
+// "Full screen" chosen again from it is one way back, Escape the other.
 TEST_F(MainWindowTest, FullScreenAndBack) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(AreaOfSize(9, 7)));
   window->Item("N1")->trigger();
+  QApplication::processEvents();  // the window takes the new area's size
   const QSize clientBefore = window->Client()->size();
+  const QRect placeBefore = window->geometry();
   QTest::keyClick(window.get(), Qt::Key_Escape);  // windowed: nothing happens
   EXPECT_FALSE(window->IsFullScreen());
 
-  window->Open("View1");
-  window->Item("Fullscreen1")->trigger();
-  EXPECT_TRUE(window->IsFullScreen());
-  EXPECT_FALSE(window->menuBar()->isVisible());
-  const QSize screen = window->screen()->geometry().size();
-  EXPECT_EQ(window->View()->pos(), QPoint((screen.width() - 360) / 2 + 8, (screen.height() - 280) / 2 + 8));
-  EXPECT_TRUE(State().GroundDirty);
+  const std::function<void()> leaveByMenu = [this] {
+    window->Open("View1");
+    window->Item("Fullscreen1")->trigger();
+  };
+  const std::function<void()> leaveByEscape = [this] { QTest::keyClick(window.get(), Qt::Key_Escape); };
+  for (const auto& leave : {leaveByMenu, leaveByEscape}) {
+    window->Open("View1");
+    window->Item("Fullscreen1")->trigger();
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
+    EXPECT_FALSE(window->findChild<QLabel*>("Label1")->isVisible());
+    const QSize screen = window->screen()->geometry().size();
+    EXPECT_EQ(window->View()->pos(), QPoint((screen.width() - 360) / 2 + 8, (screen.height() - 280) / 2 + 8));
+    EXPECT_TRUE(State().GroundDirty);
 
-  QTest::keyClick(window.get(), Qt::Key_Escape);
-  EXPECT_FALSE(window->IsFullScreen());
-  EXPECT_TRUE(window->menuBar()->isVisible());
-  EXPECT_EQ(window->Client()->size(), clientBefore);
-  EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
+    leave();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_FALSE(window->Item("Fullscreen1")->isChecked());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
+    EXPECT_TRUE(window->findChild<QLabel*>("Label1")->isVisible());
+    EXPECT_EQ(window->Client()->size(), clientBefore);
+    EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
+    EXPECT_EQ(window->geometry(), placeBefore);
+  }
 }
 
 TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
