@@ -256,6 +256,28 @@ TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
   }
 }
 
+// The score panel's headings and the dialog's team buttons: one colour per team.
+TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
+  const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
+  const auto* dialog = window->findChild<CreatePlayerDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  for (int team = 1; team <= TeamCount; ++team) {
+    SCOPED_TRACE(headings[team - 1]);
+    QLabel* heading = nullptr;
+    for (QLabel* label : window->Client()->findChild<QWidget*>("Panel1")->findChildren<QLabel*>())
+      if (label->text() == headings[team - 1]) heading = label;
+    ASSERT_NE(heading, nullptr);
+    heading->ensurePolished();
+    const Rgb colour = TeamColour(team);
+    const QColor expected(colour.Red, colour.Green, colour.Blue);
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), expected);
+    const auto* button = dialog->findChild<QRadioButton*>(QString("RadioButton%1").arg(team));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::WindowText), expected);
+    EXPECT_EQ(button->palette().color(QPalette::Inactive, QPalette::WindowText), expected);
+  }
+}
+
 // A client beside the window, joined over loopback while the window's receive timer serves it.
 struct Guest : test::Machine {
   void JoinWindow(uint16_t port, const std::string& name) {
