@@ -9,6 +9,7 @@
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/latin1.h"
 #include "game/server_options.h"
 #include "net/enet_session.h"
 #include "net/host_loop.h"
@@ -20,7 +21,6 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
-
 
 class ServerHooks : public GameHooks {
  public:
@@ -66,7 +66,7 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
       }
       config.Port = *port;
     } else if (key == "--name") {
-      config.SessionName = value;
+      config.SessionName = Latin1FromUtf8(value, SessionTextCapacity);
     } else if (key == "--type") {
       for (int t = 0; t < ServerPresetCount; ++t)
         if (value == ServerPresetNames[t]) type = t;
@@ -135,7 +135,7 @@ int RunDedicatedServer(const ServerConfig& config) {
   hooks.Loop = &loop;
   if (traceFile.is_open()) loop.TraceSent(&traceFile);
   loop.ShowChat = [](const MsgChat& chat) {
-    std::cout << ConsoleText(chat.Sender.View()) << " says: " << ConsoleText(chat.Text.View()) << std::endl;
+    std::cout << Utf8FromLatin1(chat.Sender.View()) << " says: " << Utf8FromLatin1(chat.Text.View()) << std::endl;
   };
 
   FormShow(state, hooks, config.Seed);
@@ -147,7 +147,8 @@ int RunDedicatedServer(const ServerConfig& config) {
     std::cerr << "detonia server: " << error << '\n';
     return 1;
   }
-  std::cout << "Detonia server: session \"" << config.SessionName << "\" on port " << host.Port << std::endl;
+  std::cout << "Detonia server: session \"" << Utf8FromLatin1(config.SessionName) << "\" on port " << host.Port
+            << std::endl;
 
   stopRequested = 0;
   std::signal(SIGINT, RequestStop);

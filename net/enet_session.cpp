@@ -11,6 +11,7 @@
 #include <random>
 #include <utility>
 
+#include "game/latin1.h"
 #include "net/sha256.h"
 
 namespace detonia {
@@ -31,7 +32,7 @@ enum Frame : uint8_t {
 constexpr char DiscoveryQuery[] = "DTNQ";
 constexpr char DiscoveryAnswer[] = "DTNA";
 constexpr size_t NonceSize = 16;
-constexpr size_t NameLimit = 64;
+constexpr size_t NameLimit = SessionTextCapacity;
 constexpr uint32_t TimeoutMinimum = 2000;
 constexpr uint32_t TimeoutMaximum = 6000;
 
@@ -256,7 +257,8 @@ class EnetSession : public Session {
     if (!server_) return "no connection could be made";
     joinName_ = options.PlayerName.substr(0, NameLimit);
     joinPassword_ = options.Password;
-    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port) : options.SessionName;
+    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
+                                         : Utf8FromLatin1(options.SessionName);
     phase_ = SessionPhase::Connecting;
     deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
     enet_host_flush(host_);
@@ -404,7 +406,7 @@ class EnetSession : public Session {
         enet_host_flush(host_);
         break;
       }
-      case FrameRefuse: Fail(frame.Text()); break;
+      case FrameRefuse: Fail(Utf8FromLatin1(frame.Text())); break;
       case FrameWelcome: Welcome(frame); break;
       case FrameAdded: {
         SessionPlayer player{frame.I32(), frame.Text()};
@@ -569,8 +571,9 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   address.port = options.Port;
   ENetHost* host = enet_host_create(&address, MaxMachines + 2, 1, 0, 0);
   if (!host) {
-    result.Error = "Session " + options.SessionName + " cannot be opened: port " + std::to_string(options.Port) +
-                   " is not free";
+    // Error texts are for people, so UTF-8.
+    result.Error = "Session " + Utf8FromLatin1(options.SessionName) + " cannot be opened: port " +
+                   std::to_string(options.Port) + " is not free";
     return result;
   }
   auto session = std::make_unique<EnetSession>(events, host, true);
@@ -582,8 +585,8 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
 OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   EnsureEnet();
   OpenResult result;
-  const std::string where =
-      options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port) : options.SessionName;
+  const std::string where = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
+                                                        : Utf8FromLatin1(options.SessionName);
   ENetAddress address{};
   if (enet_address_set_host(&address, options.Address.c_str()) != 0) {
     result.Error = where + " cannot be opened: unknown address";

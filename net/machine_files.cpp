@@ -25,11 +25,4 @@ bool WriteStateFile(const std::string& path, const GameState& state, const AreaM
   return bool(out);
 }
 
-std::string ConsoleText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return out;
-}
-
 }  // namespace detonia

@@ -3,12 +3,16 @@
 // are steps that Pump moves along.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace detonia {
+
+// Session and player names are Latin-1 (game/latin1.h), at most this many characters.
+inline constexpr size_t SessionTextCapacity = 64;
 
 struct SessionPlayer {
   int32_t Id = 0;  // never 0

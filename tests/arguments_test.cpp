@@ -54,5 +54,23 @@ TEST(ServerArguments, RefusesWhatMakesNoSense) {
   EXPECT_EQ(config->Options->KillsLimit, 32);
 }
 
+// The command line is UTF-8; the session carries its name as Latin-1, in at most 64 characters.
+TEST(ServerArguments, SessionNameBecomesLatin1) {
+  const struct {
+    std::string Typed;
+    std::string Carried;
+  } cases[] = {
+      {"Caf\u00e9 \u65e5\u672c", "Caf\xE9 ??"},
+      {std::string(70, 'x'), std::string(64, 'x')},
+      {"a\tb", "a?b"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto config = ParseServerArguments({"--server", "--map", "m.dtm", "--name", c.Typed}, error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->SessionName, c.Carried) << c.Typed;
+  }
+}
+
 }  // namespace
 }  // namespace detonia

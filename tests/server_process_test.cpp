@@ -3,12 +3,11 @@
 #ifdef DETONIA_GAME
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/players.h"
 #include "net_support.h"
@@ -20,20 +19,15 @@ namespace {
 using test::Machine;
 using test::PollUntil;
 
-class ServerProcess : public test::ChildProcess {
- public:
-  ServerProcess(uint16_t port, const std::string& trace)
-      : ChildProcess({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm", "--port",
-                      std::to_string(port), "--name", "Process test", "--type", "Death match once", "--kills-limit",
-                      "1", "--trace", trace, "--seed", "5"}) {}
-};
-
 
 TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   test::TempDir dir;
   const uint16_t port = FreeLoopbackPort();
   const std::string trace = (dir / "server.trace").string();
-  ServerProcess server(port, trace);
+  const std::string map = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
+  test::ChildProcess server({DETONIA_GAME, "--server", "--map", map, "--port", std::to_string(port), "--name", "Process t\u00e9st",
+                      "--type", "Death match once", "--kills-limit", "1", "--trace", trace, "--seed", "5"},
+                            &dir);
   Machine ann{2}, bob{3};
   ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
   ASSERT_EQ(test::JoinServer(bob, port, "Bob"), "");
@@ -56,13 +50,18 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   waitpid(doomed, nullptr, 0);
   ASSERT_TRUE(PollUntil(both, [&] { return !ann.State.Players[1].InUse; }, 15000));
 
-  // Chat goes round by the server.
+  // Chat goes round by the server, which writes it to its console as UTF-8 with no control
+  // characters left in it.
   MsgChat hello;
-  hello.Sender.Assign("Ann");
-  hello.Text.Assign("hello Bob");
+  hello.Sender.Assign("Zo\xEB");
+  hello.Text.Assign("h\xE9llo Bob\r\n\x1b[2J\x85");
   ann.SendMessage({RecipientKind::All, 0}, hello);
   ASSERT_TRUE(PollUntil(both, [&] { return bob.Chats.size() == 1; }));
-  EXPECT_EQ(bob.Chats[0].Text.Text(), "hello Bob");
+  EXPECT_EQ(bob.Chats[0].Text.Text(), "h\xE9llo Bob\r\n\x1b[2J\x85");
+  const std::string chatLine = "Zo\u00eb says: h\u00e9llo Bob???[2J?\n";
+  const std::string shown = server.ConsoleOnceItShows(chatLine);
+  EXPECT_NE(shown.find("Detonia server: session \"Process t\u00e9st\" on port "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(chatLine), std::string::npos) << shown;
 
   // Ann stands on her own bomb: with a kills limit of 1 that ends the round everywhere.
   CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
@@ -82,6 +81,19 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find(" all MsgGameOver 0f 01 00 00 00"), std::string::npos);
   EXPECT_NE(text.str().find("0 all MsgSettings 0d 00 00"), std::string::npos);
+}
+
+// The window's --name is UTF-8 like the rest of the command line; it joins as Latin-1.
+TEST(GameProcess, WindowJoinsUnderItsCommandLineName) {
+  test::TempDir dir;
+  const uint16_t port = FreeLoopbackPort();
+  Machine host{1};
+  host.Host(port, "Host");
+  test::ChildProcess window(
+      {DETONIA_GAME, "--join", "127.0.0.1:" + std::to_string(port), "--name", "Zo\u00eb \u65e5\u672c"}, &dir,
+      {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_TRUE(PollUntil({&host}, [&] { return host.Link->Players().size() == 2; }, 30000));
+  EXPECT_EQ(host.Link->Players()[1].Name, "Zo\xEB ??");
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "ui/fonts.h"
+#include "ui/record_text.h"
 
 namespace detonia {
 namespace {
@@ -31,15 +33,6 @@ QTextCharFormat Coloured(const QColor& colour) {
   return format;
 }
 
-// Chat bytes come from other machines: a line break or other control character in them would
-// let a sender start a line of its own, such as a forged "... says:".
-QString Printable(std::string_view bytes) {
-  QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  for (QChar& c : text)
-    if (c.category() == QChar::Other_Control) c = QChar(' ');
-  return text;
-}
-
 void SetColours(QWidget* widget, QPalette::ColorRole background, const QColor& back,
                 const QColor& text) {
   QPalette palette = widget->palette();
@@ -51,11 +44,13 @@ void SetColours(QWidget* widget, QPalette::ColorRole background, const QColor& b
 }
 
 // The two lines of one chat line at the cursor, which stands in an empty block. The text line
-// carries its colour in the block too, so an empty text still reads as a white line.
+// carries its colour in the block too, so an empty text still reads as a white line. ShownText
+// lets no line break through, so no sender can start a line of its own, such as a forged
+// "... says:".
 void InsertPair(QTextCursor& cursor, const MsgChat& message) {
-  cursor.insertText(Printable(message.Sender.View()) + " says:", Coloured(NameColour));
+  cursor.insertText(ShownText(message.Sender.View()) + " says:", Coloured(NameColour));
   cursor.insertBlock(QTextBlockFormat(), Coloured(TextColour));
-  cursor.insertText(Printable(message.Text.View()), Coloured(TextColour));
+  cursor.insertText(ShownText(message.Text.View()), Coloured(TextColour));
 }
 
 // A white speech bubble, for builds without the chat picture.
@@ -134,8 +129,7 @@ ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void ChatWindow::SendTypedLine() {
   MsgChat message;
   message.Sender.Assign(OwnName ? OwnName() : std::string("Not connected"));
-  const QByteArray text = line_->text().toLatin1();
-  message.Text.Assign(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+  message.Text.Assign(RecordText(line_->text(), ChatCapacity));
   if (SendLine) SendLine(message);
 
   // Our own lines go on top, the newest first.
@@ -158,7 +152,21 @@ void ChatWindow::ShowReceived(const MsgChat& message) {
   InsertPair(cursor, message);
 }
 
+// Opened, it stands centred on the main window (and on its screen); already open, it stays where
+// it was put. Client area on client area: its frame is not known before it is first shown, and
+// with frames alike the frames are centred too.
 void ChatWindow::ShowAndRaise() {
+  if (!isVisible() && parentWidget()) {
+    const QWidget* owner = parentWidget()->window();
+    QRect place = geometry();
+    place.moveCenter(owner->geometry().center());
+    if (const QScreen* screen = owner->screen()) {
+      const QRect room = screen->availableGeometry();
+      place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width() + 1)));
+      place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height() + 1)));
+    }
+    setGeometry(place);
+  }
   show();
   raise();
   activateWindow();

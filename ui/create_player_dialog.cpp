@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/scores.h"
 #include "ui/fonts.h"
 
 namespace detonia {
@@ -17,17 +18,13 @@ namespace {
 
 constexpr int FontSize = 9;
 
-struct TeamButton {
-  const char* Caption;
-  QColor Colour;
-};
-// Darker than the teams' colours on the map: yellow and bright green are hard to read on grey.
-const TeamButton TeamButtons[TeamCount] = {
-    {"Red team", QColor(220, 0, 0)},
-    {"Blue team", QColor(0, 0, 230)},
-    {"Yellow team", QColor(170, 140, 0)},
-    {"Green team", QColor(0, 140, 0)},
-};
+const char* const TeamCaptions[TeamCount] = {"Red team", "Blue team", "Yellow team", "Green team"};
+
+// The same colours as the score panel's headings, so a team looks the same everywhere.
+QColor TeamTextColour(int team) {
+  const Rgb colour = TeamColour(team);
+  return QColor(colour.Red, colour.Green, colour.Blue);
+}
 
 QRadioButton* AddRadioButton(QWidget* group, const char* name, const char* caption, int y,
                              const QColor& colour) {
@@ -71,10 +68,9 @@ CreatePlayerDialog::CreatePlayerDialog(QWidget* parent) : QDialog(parent) {
   QGroupBox* teamPanel = AddPanel(this, "Panel1", QRect(8, 56, 113, 129));
   teams_ = new QButtonGroup(this);
   for (int team = 1; team <= TeamCount; ++team) {
-    const TeamButton& look = TeamButtons[team - 1];
     const QByteArray name = "RadioButton" + QByteArray::number(team);
-    teams_->addButton(AddRadioButton(teamPanel, name.constData(), look.Caption,
-                                     16 + (team - 1) * 24, look.Colour),
+    teams_->addButton(AddRadioButton(teamPanel, name.constData(), TeamCaptions[team - 1],
+                                     16 + (team - 1) * 24, TeamTextColour(team)),
                       team);
   }
 

@@ -12,6 +12,7 @@
 #include "net/headless_client.h"
 #include "net/machine_files.h"
 #include "ui/main_window.h"
+#include "ui/record_text.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
     const std::string& value = arguments[++i];
     if (key == "--map") options.MapFile = value;
     else if (key == "--join") options.JoinAddress = value;
-    else if (key == "--name") options.PlayerName = value;
+    // Typed as UTF-8; the session carries Latin-1.
+    else if (key == "--name")
+      options.PlayerName = detonia::RecordText(QString::fromUtf8(value), detonia::SessionTextCapacity);
     else if (key == "--discovery") options.DiscoveryTargets = Split(value);
     else if (key == "--password-file") {
       const auto password = detonia::ReadPasswordFile(value);

@@ -27,6 +27,7 @@
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
 #include "ui/options_file.h"
+#include "ui/record_text.h"
 #include "ui/server_options_dialog.h"
 #include "ui/session_dialog.h"
 #include "ui/sound.h"
@@ -106,7 +107,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   serverDialog_ = new ServerOptionsDialog(this);
   sessionDialog_ = new SessionDialog(this);
   if (!options_.DiscoveryTargets.empty()) sessionDialog_->SetDiscoveryTargets(options_.DiscoveryTargets);
-  if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(QString::fromStdString(options_.PlayerName));
+  if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(ShownText(options_.PlayerName));
   chatWindow_ = new ChatWindow(this);
   chatWindow_->SendLine = [this](const MsgChat& line) { loop_.SendChat(line); };
   chatWindow_->OwnName = [this] {
@@ -301,7 +302,7 @@ void MainWindow::ShowScores(const ScoreLabels& labels) {
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
-  status_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  status_->setText(ShownText(text));
   status_->adjustSize();
 }
 
@@ -372,9 +373,9 @@ void MainWindow::CreateClick(int localPlayer) {
   std::array<bool, TeamCount> present{};
   for (int team = 1; team <= TeamCount; ++team) present[team - 1] = TeamInArea(state_.Area, team);
   createDialog_->PrepareTeams(present);
-  if (Session* session = CurrentSession()) createDialog_->SetPlayerName(QString::fromStdString(session->OwnPlayer().Name));
+  if (Session* session = CurrentSession()) createDialog_->SetPlayerName(ShownText(session->OwnPlayer().Name));
   if (RunDialog(*createDialog_) != QDialog::Accepted) return;
-  CreateLocalPlayer(state_, *this, localPlayer, createDialog_->PlayerName().toLatin1().toStdString(),
+  CreateLocalPlayer(state_, *this, localPlayer, RecordText(createDialog_->PlayerName(), NameCapacity),
                     createDialog_->Team(), createDialog_->PlayerClass());
 }
 
@@ -438,9 +439,9 @@ void MainWindow::SetFullScreen(bool on) {
     widget->setMinimumSize(0, 0);
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
+  // The menu bar stays: "Full screen" chosen again is one way back.
   panel1_->hide();
   panel2_->hide();
-  menuBar()->hide();
   const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setGeometry(screen);
@@ -457,13 +458,13 @@ void MainWindow::LeaveFullScreen() {
   showNormal();
   panel1_->show();
   panel2_->show();
-  menuBar()->show();
   InitializeSurface();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FitViewToArea(state_.Area.Width, state_.Area.Height);
   LayoutWindow();
   restoreGeometry(windowedGeometry_);
-  move(windowedPlace_.topLeft());
+  // The client area's own place: move() would place the frame there and creep by its width.
+  setGeometry(windowedPlace_);
   activateWindow();
 }
 

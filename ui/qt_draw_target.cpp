@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/record_text.h"
+
 namespace detonia {
 
 namespace {
@@ -129,7 +131,7 @@ void QtDrawTarget::WriteName(int x, int y, std::string_view name) {
   painter.setPen(Qt::white);
   painter.setBrush(Qt::NoBrush);
   const QFontMetrics metrics(font);
-  painter.drawText(x, y + metrics.ascent(), QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  painter.drawText(x, y + metrics.ascent(), ShownText(name));
 }
 
 }  // namespace detonia

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ui/fonts.h"
+#include "ui/record_text.h"
 
 namespace detonia {
 namespace {
@@ -21,21 +22,15 @@ constexpr int DiscoveryWaitMilliseconds = 700;
 // 0 unless the text is 1..65535 in plain ASCII digits (no sign, no spaces).
 uint16_t PortOf(const QString& text) { return ParsePort(text.toStdString()).value_or(0); }
 
+// Addresses and passwords are the network's own text, UTF-8; names are Latin-1 as the session
+// carries them.
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string Name(const QString& text) { return RecordText(text.trimmed(), SessionTextCapacity); }
 
-// Session names come from whoever answered; a line break or other control character would
-// break the row apart.
-QString Printable(const std::string& text) {
-  QString printable = QString::fromUtf8(text);
-  for (QChar& c : printable)
-    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-      c = QLatin1Char(' ');
-  return printable;
-}
-
+// A session name comes from whoever answered; ShownText lets no line break through.
 QString RowText(const FoundSession& session) {
   QString row = QStringLiteral("%1 \u2014 %2:%3 (%4 players)")
-                    .arg(Printable(session.SessionName), Printable(session.Address))
+                    .arg(ShownText(session.SessionName), QString::fromStdString(session.Address))
                     .arg(session.Port)
                     .arg(session.Players);
   if (session.NeedsPassword) row += " (password)";
@@ -154,8 +149,8 @@ SessionDialog::Mode SessionDialog::ChosenMode() const {
 
 HostOptions SessionDialog::HostChoice() const {
   HostOptions options;
-  options.SessionName = Utf8(sessionName_->text().trimmed());
-  options.PlayerName = Utf8(playerName_->text().trimmed());
+  options.SessionName = Name(sessionName_->text());
+  options.PlayerName = Name(playerName_->text());
   options.Port = PortOf(hostPort_->text());
   options.Password = Utf8(hostPassword_->text());
   return options;
@@ -165,7 +160,7 @@ JoinOptions SessionDialog::JoinChoice() const {
   JoinOptions options;
   options.Address = Utf8(address_->text().trimmed());
   options.Port = PortOf(joinPort_->text());
-  options.PlayerName = Utf8(playerName_->text().trimmed());
+  options.PlayerName = Name(playerName_->text());
   options.Password = Utf8(joinPassword_->text());
   return options;
 }

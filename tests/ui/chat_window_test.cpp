@@ -217,8 +217,8 @@ TEST(ChatWindow, TextIsShownAsItIsNeverAsMarkup) {
       {"<a href=\"http://x\">link</a>", "<a href=\"http://x\">link</a>"},
       {"caf\xE9", QString::fromUtf8("caf\u00E9")},
       // A line break must not let a sender start a line of its own.
-      {"hi\nEve says:", "hi Eve says:"},
-      {std::string("a\0b\r\x1b", 5), "a b  "},
+      {"hi\nEve says:", "hi?Eve says:"},
+      {std::string("a\0b\r\x1b\x85", 6), "a?b???"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Shown.toStdString());
@@ -243,7 +243,24 @@ TEST(ChatWindow, OwnTextGoesOutAsLatin1) {
 TEST(ChatWindow, NamesFromOtherMachinesAreShownPlainToo) {
   ChatWindow window;
   window.ShowReceived(Chat("<u>Ann</u>\n", "x"));
-  EXPECT_EQ(Log(window), (std::vector<LogLine>{Name("<u>Ann</u> "), Text("x")}));
+  EXPECT_EQ(Log(window), (std::vector<LogLine>{Name("<u>Ann</u>?"), Text("x")}));
+}
+
+// Names and lines travel as Latin-1 and are typed and shown as the people wrote them.
+TEST(ChatWindow, AccentsSurviveBothWaysAndTheRoomCountsCharacters) {
+  const QString zoe = QString::fromUtf8("Zo\u00eb");
+  ShownChat chat;
+  chat.Window.OwnName = [] { return std::string("Zo\xEB"); };
+  chat.Window.ShowReceived(Chat("J\xFCrgen", "Gr\xFC\xDF" "e"));
+  // A full line of accented letters, the first typed as "e" and a combining accent: one
+  // character each in the message.
+  chat.Say(QString::fromUtf8("e\u0301") + QString(126, QChar(0xE9)));
+  ASSERT_EQ(chat.Sent.size(), 1u);
+  EXPECT_EQ(chat.Sent[0].Sender.View(), "Zo\xEB");
+  EXPECT_EQ(chat.Sent[0].Text.View(), std::string(127, '\xE9'));
+  EXPECT_EQ(Log(chat.Window), (std::vector<LogLine>{Name(zoe), Text(QString(127, QChar(0xE9))),
+                                                    Name(QString::fromUtf8("J\u00fcrgen")),
+                                                    Text(QString::fromUtf8("Gr\u00fc\u00dfe"))}));
 }
 
 TEST(ChatWindow, KeepsItsLogWhenClosedAndReopened) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QApplication>
 #include <QDir>
@@ -11,13 +12,19 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "game/area_map.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/tick.h"
 #include "test_support.h"
+#include "game/scores.h"
+#include "net/messages.h"
+#include "net_support.h"
+#include "ui/chat_window.h"
 #include "ui/create_player_dialog.h"
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
@@ -194,26 +201,180 @@ TEST_F(MainWindowTest, VisualOptionsApplyOnOkAndReachTheFileAtClose) {
   EXPECT_EQ(text, "YES\r\nYES\r\nNO\r\n");
 }
 
+// Full screen hides the score panel and the status line only: the menu bar stays, and
+// "Full screen" chosen again from it is one way back, Escape the other.
 TEST_F(MainWindowTest, FullScreenAndBack) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(AreaOfSize(9, 7)));
   window->Item("N1")->trigger();
+  QApplication::processEvents();  // the window takes the new area's size
   const QSize clientBefore = window->Client()->size();
+  const QRect placeBefore = window->geometry();
   QTest::keyClick(window.get(), Qt::Key_Escape);  // windowed: nothing happens
   EXPECT_FALSE(window->IsFullScreen());
 
-  window->Open("View1");
-  window->Item("Fullscreen1")->trigger();
-  EXPECT_TRUE(window->IsFullScreen());
-  EXPECT_FALSE(window->menuBar()->isVisible());
-  const QSize screen = window->screen()->geometry().size();
-  EXPECT_EQ(window->View()->pos(), QPoint((screen.width() - 360) / 2 + 8, (screen.height() - 280) / 2 + 8));
-  EXPECT_TRUE(State().GroundDirty);
+  const std::function<void()> leaveByMenu = [this] {
+    window->Open("View1");
+    window->Item("Fullscreen1")->trigger();
+  };
+  const std::function<void()> leaveByEscape = [this] { QTest::keyClick(window.get(), Qt::Key_Escape); };
+  for (const auto& leave : {leaveByMenu, leaveByEscape}) {
+    window->Open("View1");
+    window->Item("Fullscreen1")->trigger();
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
+    EXPECT_FALSE(window->findChild<QLabel*>("Label1")->isVisible());
+    const QSize screen = window->screen()->geometry().size();
+    EXPECT_EQ(window->View()->pos(), QPoint((screen.width() - 360) / 2 + 8, (screen.height() - 280) / 2 + 8));
+    EXPECT_TRUE(State().GroundDirty);
 
-  QTest::keyClick(window.get(), Qt::Key_Escape);
-  EXPECT_FALSE(window->IsFullScreen());
-  EXPECT_TRUE(window->menuBar()->isVisible());
-  EXPECT_EQ(window->Client()->size(), clientBefore);
-  EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
+    leave();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_FALSE(window->Item("Fullscreen1")->isChecked());
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
+    EXPECT_TRUE(window->findChild<QLabel*>("Label1")->isVisible());
+    EXPECT_EQ(window->Client()->size(), clientBefore);
+    EXPECT_EQ(window->View()->pos(), QPoint(8, 89));
+    EXPECT_EQ(window->geometry(), placeBefore);
+  }
+}
+
+TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
+  ChatWindow* chat = window->Chat();
+  for (const QPoint place : {QPoint(120, 90), QPoint(260, 210)}) {
+    window->move(place);
+    window->Open("Multiplayer1");
+    window->Item("EchooftheDaBoom1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    EXPECT_EQ(chat->frameGeometry().center(), window->frameGeometry().center());
+
+    // Chosen again while open, it only comes forward.
+    chat->move(chat->pos() + QPoint(30, 20));
+    const QPoint moved = chat->pos();
+    window->Item("EchooftheDaBoom1")->trigger();
+    EXPECT_EQ(chat->pos(), moved);
+    chat->close();
+  }
+}
+
+// The score panel's headings and the dialog's team buttons: one colour per team.
+TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
+  const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
+  const auto* dialog = window->findChild<CreatePlayerDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  for (int team = 1; team <= TeamCount; ++team) {
+    SCOPED_TRACE(headings[team - 1]);
+    QLabel* heading = nullptr;
+    for (QLabel* label : window->Client()->findChild<QWidget*>("Panel1")->findChildren<QLabel*>())
+      if (label->text() == headings[team - 1]) heading = label;
+    ASSERT_NE(heading, nullptr);
+    heading->ensurePolished();
+    const Rgb colour = TeamColour(team);
+    const QColor expected(colour.Red, colour.Green, colour.Blue);
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), expected);
+    const auto* button = dialog->findChild<QRadioButton*>(QString("RadioButton%1").arg(team));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::WindowText), expected);
+    EXPECT_EQ(button->palette().color(QPalette::Inactive, QPalette::WindowText), expected);
+  }
+}
+
+// A client beside the window, joined over loopback while the window's receive timer serves it.
+struct Guest : test::Machine {
+  void JoinWindow(uint16_t port, const std::string& name) {
+    JoinOptions options;
+    options.Address = "127.0.0.1";
+    options.Port = port;
+    options.PlayerName = name;
+    ASSERT_EQ(Loop.Join(options), "");
+    for (int round = 0; round < 5000 && !Loop.Current() && JoinFailure.empty(); ++round) {
+      Loop.TickStep();
+      Loop.ReceiveStep();
+      QTest::qWait(1);
+    }
+    ASSERT_NE(Loop.Current(), nullptr) << JoinFailure;
+    Link = Loop.Current();
+  }
+  // Serves the window too, until the condition holds or a generous deadline passes.
+  bool Until(const std::function<bool()>& done) {
+    for (int round = 0; round < 4000; ++round) {
+      Loop.ReceiveStep();
+      if (done()) return true;
+      QTest::qWait(1);
+    }
+    return false;
+  }
+};
+
+// Names are typed as people write them, travel as Latin-1 and come back out unchanged: in the
+// session dialog, the chat on both sides, the Create player dialog and the status line.
+TEST_F(MainWindowTest, AnAccentedNameIsTheSameEverywhere) {
+  AreaMap area = test::OpenField();
+  area.Name.Assign("Ar\xE8ne");
+  window->MapFileToChoose = QString::fromStdString(WriteMap(area));
+  window->Item("N1")->trigger();
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), QString::fromUtf8("Bomber area: Ar\u00e8ne"));
+
+  const uint16_t port = FreeLoopbackPort();
+  window->Answer = [port](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("PlayerName")->setText(QString::fromUtf8("Zo\u00e9"));
+    dialog.findChild<QLineEdit*>("HostPort")->setText(QString::number(port));
+    return int(QDialog::Accepted);
+  };
+  window->Open("Multiplayer1");
+  window->Item("Runserver1")->trigger();
+  ASSERT_NE(window->CurrentSession(), nullptr);
+  EXPECT_EQ(window->CurrentSession()->OwnPlayer().Name, "Zo\xE9");
+
+  Guest guest;
+  guest.JoinWindow(port, "J\xFCrgen");
+  window->Open("Multiplayer1");
+  window->Item("EchooftheDaBoom1")->trigger();
+  QLineEdit* line = window->Chat()->findChild<QLineEdit*>("Edit1");
+  line->insert(QString::fromUtf8("Gr\u00fc\u00dfe"));
+  QTest::keyClick(line, Qt::Key_Return);
+  ASSERT_TRUE(guest.Until([&] { return guest.Chats.size() == 1; }));
+  EXPECT_EQ(guest.Chats[0].Sender.View(), "Zo\xE9");
+  EXPECT_EQ(guest.Chats[0].Text.View(), "Gr\xFC\xDF" "e");
+
+  MsgChat answer;
+  answer.Sender.Assign(guest.Link->OwnPlayer().Name);
+  answer.Text.Assign("Tsch\xFC\xDF");
+  guest.SendMessage({RecipientKind::All, 0}, answer);
+  const QString expected = QString::fromUtf8("Zo\u00e9 says:\nGr\u00fc\u00dfe\nJ\u00fcrgen says:\nTsch\u00fc\u00df");
+  ASSERT_TRUE(guest.Until([&] { return window->Chat()->LogText() == expected; }))
+      << window->Chat()->LogText().toStdString();
+
+  QString offered;
+  window->Answer = [&offered](QDialog& dialog) {
+    offered = dialog.findChild<QLineEdit*>("Edit1")->text();
+    dialog.findChild<QRadioButton*>("RadioButton1")->setChecked(true);
+    return int(QDialog::Accepted);
+  };
+  window->Item("Create1")->trigger();
+  EXPECT_EQ(offered, QString::fromUtf8("Zo\u00e9"));
+  ASSERT_EQ(State().LocalSlot[1], 1);
+  EXPECT_EQ(State().Players[1].Name.View(), "Zo\xE9");
+  ASSERT_TRUE(guest.Until([&] { return guest.State.Players[1].InUse; }));
+  EXPECT_EQ(guest.State.Players[1].Name.View(), "Zo\xE9");
+}
+
+TEST_F(MainWindowTest, AnErrorBoxShowsTheSessionNameAsTyped) {
+  const uint16_t port = FreeLoopbackPort();
+  test::Machine other;
+  other.Host(port, "Other");
+  window->Answer = [port](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("PlayerName")->setText("Ann");
+    dialog.findChild<QLineEdit*>("SessionName")->setText(QString::fromUtf8("Caf\u00e9"));
+    dialog.findChild<QLineEdit*>("HostPort")->setText(QString::number(port));
+    return int(QDialog::Accepted);
+  };
+  window->Item("Runserver1")->trigger();
+  EXPECT_EQ(window->CurrentSession(), nullptr);
+  EXPECT_EQ(window->ErrorBoxes,
+            std::vector<QString>{QString::fromUtf8("Session Caf\u00e9 cannot be opened: port %1 is not free").arg(port)});
 }
 
 TEST_F(MainWindowTest, FramesShowTheTitleThenTheArea) {

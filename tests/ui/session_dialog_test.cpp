@@ -145,7 +145,7 @@ TEST(SessionDialog, SwitchingModesRechecksOk) {
 TEST(SessionDialog, HostChoiceCarriesWhatWasTyped) {
   SessionDialog dialog;
   dialog.SetPlayerName(" Zo\u00eb ");
-  Edit(dialog, "SessionName")->setText("Friday night");
+  Edit(dialog, "SessionName")->setText(QString::fromUtf8("Friday night \u65e5\u672c"));
   Edit(dialog, "HostPort")->setText("30123");
   Edit(dialog, "HostPassword")->setText(" s3cret \u00e5 ");
   // The other mode's fields are not part of this choice.
@@ -153,8 +153,9 @@ TEST(SessionDialog, HostChoiceCarriesWhatWasTyped) {
   Edit(dialog, "JoinPassword")->setText("other");
 
   const HostOptions host = dialog.HostChoice();
-  EXPECT_EQ(host.PlayerName, "Zo\xC3\xAB");
-  EXPECT_EQ(host.SessionName, "Friday night");
+  // Names go into the session as Latin-1; the password is only hashed, so it stays as typed.
+  EXPECT_EQ(host.PlayerName, "Zo\xEB");
+  EXPECT_EQ(host.SessionName, "Friday night ??");
   EXPECT_EQ(host.Port, 30123);
   EXPECT_EQ(host.Password, " s3cret \xC3\xA5 ");
 }
@@ -170,6 +171,9 @@ TEST(SessionDialog, JoinChoiceCarriesWhatWasTyped) {
 
   const JoinOptions join = dialog.JoinChoice();
   EXPECT_EQ(join.PlayerName, "Bo");
+  // The room is counted in characters of the session's names.
+  dialog.SetPlayerName(QString(70, QChar(0xE9)));
+  EXPECT_EQ(dialog.JoinChoice().PlayerName, std::string(64, '\xE9'));
   EXPECT_EQ(join.Address, "192.168.1.20");
   EXPECT_EQ(join.Port, 80);
   EXPECT_EQ(join.Password, "pass word");
@@ -227,6 +231,7 @@ TEST(SessionDialog, FindSessionsListsAnswersAndChoosingOneFillsAddressAndPort) {
   discovery.Answer = {
       {"10.0.0.5", 24742, "Alpha", 3, false},
       {"10.0.0.6", 4000, "Be\nta\x01", 1, true},
+      {"10.0.0.7", 4001, "Caf\xE9", 2, false},
   };
   SessionDialog dialog;
   dialog.SetDiscoverFunction(discovery.Function());
@@ -242,7 +247,8 @@ TEST(SessionDialog, FindSessionsListsAnswersAndChoosingOneFillsAddressAndPort) {
   EXPECT_EQ(discovery.Wait, 700);
   auto* list = Child<QListWidget>(dialog, "FoundSessions");
   EXPECT_EQ(Rows(*list), QStringList({"Alpha \u2014 10.0.0.5:24742 (3 players)",
-                                      "Be ta  \u2014 10.0.0.6:4000 (1 players) (password)"}));
+                                      "Be?ta? \u2014 10.0.0.6:4000 (1 players) (password)",
+                                      "Caf\u00e9 \u2014 10.0.0.7:4001 (2 players)"}));
   EXPECT_EQ(Child<QLabel>(dialog, "SearchNote")->text(), "");
   EXPECT_EQ(Edit(dialog, "Address")->text(), "");
 
