@@ -80,6 +80,12 @@ uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name
   return static_cast<uint8_t>(slot);
 }
 
+bool HasFreePlayerSlot(const GameState& state) {
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+    if (!state.Players[slot].InUse) return true;
+  return false;
+}
+
 void ApplyPlayerCreated(GameState& state, const MsgPlayerCreated& message) {
   if (message.Slot < 1 || message.Slot > PlayerSlotCount) return;
   PlayerSlot& player = state.Players[message.Slot];

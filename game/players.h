@@ -16,6 +16,8 @@ struct MsgPlayerCreated;
 uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,
                      int playerClass);
 void ApplyPlayerCreated(GameState& state, const MsgPlayerCreated& message);
+// Whether the table, as this machine holds it, has a slot for one more player.
+bool HasFreePlayerSlot(const GameState& state);
 // Frees a slot (0 or a number outside 1..8 does nothing); on the host the clients hear of it
 // and of every flag the player carried.
 void RemovePlayer(GameState& state, GameHooks& hooks, int slot);

@@ -73,9 +73,7 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
 bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
                        int team, int playerClass) {
   if (player < 1 || player > LocalPlayerCount) return false;
-  const bool freeSlot = std::any_of(state.Players.begin() + 1, state.Players.end(),
-                                    [](const PlayerSlot& slot) { return !slot.InUse; });
-  if (!freeSlot) {
+  if (!HasFreePlayerSlot(state)) {
     hooks.SetStatusText(AllSlotsTakenText);
     return false;
   }

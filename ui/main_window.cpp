@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include "game/area_map.h"
+#include "game/players.h"
 #include "game/round.h"
 #include "game/scores.h"
 #include "game/tick.h"
@@ -370,6 +371,11 @@ QString MainWindow::ChooseMapFile() {
 void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia", text); }
 
 void MainWindow::CreateClick(int localPlayer) {
+  // No dialog for a player who could not be made; the game says why.
+  if (!HasFreePlayerSlot(state_)) {
+    SetStatusText(AllSlotsTakenText);
+    return;
+  }
   std::array<bool, TeamCount> present{};
   for (int team = 1; team <= TeamCount; ++team) present[team - 1] = TeamInArea(state_.Area, team);
   createDialog_->PrepareTeams(present);

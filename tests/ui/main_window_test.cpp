@@ -518,3 +518,58 @@ TEST_F(WindowKeysTest, TabShowsTheNamesWithoutALocalPlayer) {
 
 }  // namespace
 }  // namespace detonia
+
+namespace detonia {
+namespace {
+
+// With every slot taken, "Create" opens no dialog: the status line says why and the item
+// stays enabled.
+TEST_F(MainWindowTest, CreateWithEverySlotTakenSaysSo) {
+  window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
+  window->Item("N1")->trigger();
+  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), *window, "P", 1 + i % 2, ClassBomber);
+  window->Answer = [](QDialog&) { return int(QDialog::Accepted); };
+  window->Item("Create1")->trigger();
+  EXPECT_TRUE(window->DialogsShown.empty());
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "All eight player slots are taken");
+  EXPECT_TRUE(window->Item("Create1")->isEnabled());
+}
+
+// A client window whose host vanishes says so, keeps its picture and plays alone.
+TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
+  const uint16_t port = FreeLoopbackPort();
+  auto host = std::make_unique<test::Machine>();
+  ASSERT_TRUE(LoadMapCommand(host->State, *host, WriteMap(test::OpenField())));
+  CreatePlayer(host->State, *host, "Hosty", RedTeam, ClassBomber);
+  host->Host(port, "Host");
+  JoinOptions join;
+  join.Address = "127.0.0.1";
+  join.Port = port;
+  join.PlayerName = "Win";
+  ASSERT_EQ(window->Loop().Join(join), "");
+  for (int round = 0; round < 5000 && !State().Players[1].InUse; ++round) {
+    host->Loop.ReceiveStep();
+    host->Link->Pump();
+    QTest::qWait(1);
+  }
+  ASSERT_TRUE(State().ClientRole);
+  ASSERT_TRUE(State().Players[1].InUse);
+  window->Open("Bomber1");
+  EXPECT_FALSE(window->Item("N1")->isEnabled());
+
+  host->Link->Close(0);
+  host.reset();
+  for (int round = 0; round < 20000 && State().ClientRole; ++round) QTest::qWait(1);
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "The session was lost");
+  EXPECT_TRUE(State().HostRole);
+  EXPECT_TRUE(State().Players[1].InUse) << "the last picture stays";
+  EXPECT_EQ(window->CurrentSession(), nullptr);
+  window->Open("Bomber1");
+  EXPECT_TRUE(window->Item("N1")->isEnabled());
+  EXPECT_TRUE(window->Item("Create1")->isEnabled());
+  window->Open("Multiplayer1");
+  EXPECT_TRUE(window->Item("Runserver1")->isEnabled());
+}
+
+}  // namespace
+}  // namespace detonia
