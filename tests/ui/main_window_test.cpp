@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, CancellingAJoinChangesNothing) {
     }
     ExpectTicking(*window);
     if (auto* cancel = Find<QPushButton>(dialog, "Cancel")) cancel->click();
-    return WaitUntilClosed(dialog);
+    return dialog.result();
   };
   StartMultiplayer(*window);
   EXPECT_EQ(window->DialogsShown, (std::vector<QString>{SessionDialogTitle, ConnectingTitle}));
