@@ -189,6 +189,7 @@ void SessionDialog::SetDiscoveryTargets(std::vector<std::string> targets) { targ
 
 // A search still running when the dialog closes is given up.
 void SessionDialog::done(int result) {
+  if (!search_.Done()) searchNote_->clear();
   searchPoll_.stop();
   search_.Stop();
   find_->setEnabled(true);

@@ -268,6 +268,7 @@ TEST(SessionDialog, ClosingEndsTheSearch) {
   EXPECT_FALSE(find->isEnabled());
   dialog.reject();
   EXPECT_TRUE(find->isEnabled());
+  EXPECT_EQ(Child<QLabel>(dialog, "SearchNote")->text(), "");
 }
 
 // After a failed join the user corrects what was tried.
