@@ -619,12 +619,18 @@ uint16_t FreeLoopbackPort() {
   return address.port;
 }
 
-std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targets, int waitMilliseconds) {
+SessionSearch::~SessionSearch() { Stop(); }
+
+void SessionSearch::Start(const std::vector<std::string>& targets, int waitMilliseconds) {
+  Stop();
   EnsureEnet();
-  std::vector<FoundSession> found;
+  found_.clear();
   ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-  if (socket == ENET_SOCKET_NULL) return found;
+  if (socket == ENET_SOCKET_NULL) return;
+  enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
   enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
+  socket_ = intptr_t(socket);
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMilliseconds, 0));
   std::vector<uint8_t> query(DiscoveryQuery, DiscoveryQuery + 4);
   query.insert(query.end(), SessionGuid, SessionGuid + std::strlen(SessionGuid));
   for (const std::string& target : targets) {
@@ -633,17 +639,19 @@ std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targe
     ENetBuffer buffer{query.data(), query.size()};
     enet_socket_send(socket, &address, &buffer, 1);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+}
+
+std::vector<FoundSession> SessionSearch::Poll() {
+  std::vector<FoundSession> fresh;
+  if (Done()) return fresh;
+  const bool last = std::chrono::steady_clock::now() >= deadline_;
+  const auto socket = ENetSocket(socket_);
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-    if (enet_socket_wait(socket, &condition, enet_uint32(left.count())) != 0 || !(condition & ENET_SOCKET_WAIT_RECEIVE))
-      continue;
     uint8_t data[512];
     ENetBuffer buffer{data, sizeof data};
     ENetAddress from{};
     const int got = enet_socket_receive(socket, &from, &buffer, 1);
+    if (got == 0 || got == -1) break;  // nothing waiting, or the socket failed
     if (got < 4 || std::memcmp(data, DiscoveryAnswer, 4) != 0) continue;
     Reader answer(std::span<const uint8_t>(data + 4, size_t(got) - 4));
     const std::string guid = answer.Text();
@@ -657,13 +665,22 @@ std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targe
     enet_address_get_host_ip(&from, ip, sizeof ip);
     session.Address = ip;
     session.Port = from.port;
-    const bool known = std::any_of(found.begin(), found.end(), [&](const FoundSession& s) {
+    const bool known = std::any_of(found_.begin(), found_.end(), [&](const FoundSession& s) {
       return s.Address == session.Address && s.Port == session.Port;
     });
-    if (!known) found.push_back(session);
+    if (known) continue;
+    found_.push_back(session);
+    fresh.push_back(session);
   }
-  enet_socket_destroy(socket);
-  return found;
+  if (last) Stop();
+  return fresh;
+}
+
+bool SessionSearch::Done() const { return socket_ == -1; }
+
+void SessionSearch::Stop() {
+  if (socket_ != -1) enet_socket_destroy(ENetSocket(socket_));
+  socket_ = -1;
 }
 
 }  // namespace detonia

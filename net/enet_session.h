@@ -4,6 +4,7 @@
 // response; the password itself never travels).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,8 +64,31 @@ struct FoundSession {
   bool NeedsPassword = false;
 };
 
-// Asks each target ("address" or "address:port"; the default port when none is given) for
-// the sessions it hosts, and collects the answers that come within the wait.
-std::vector<FoundSession> DiscoverSessions(const std::vector<std::string>& targets, int waitMilliseconds);
+inline constexpr int DiscoveryWaitMilliseconds = 700;
+
+// Asks each target ("address" or "address:port"; the default port when none is given) for the
+// sessions it hosts, on a socket of its own, and collects the answers without ever waiting:
+// the caller polls until the wait has passed.
+class SessionSearch {
+ public:
+  SessionSearch() = default;
+  ~SessionSearch();
+  SessionSearch(const SessionSearch&) = delete;
+  SessionSearch& operator=(const SessionSearch&) = delete;
+
+  // Sends the queries; a search still running is given up first.
+  void Start(const std::vector<std::string>& targets, int waitMilliseconds = DiscoveryWaitMilliseconds);
+  // The sessions that answered since the last call, each once; after the wait it also ends
+  // the search.
+  std::vector<FoundSession> Poll();
+  // No search running: none started, given up, or a Poll after the wait has ended it.
+  bool Done() const;
+  void Stop();
+
+ private:
+  intptr_t socket_ = -1;  // an ENetSocket; -1: none
+  std::chrono::steady_clock::time_point deadline_{};
+  std::vector<FoundSession> found_;
+};
 
 }  // namespace detonia

@@ -208,22 +208,87 @@ TEST(Handshake, RefusesStrangersWrongPasswordsAndANinthMachine) {
   EXPECT_EQ(host.Link->Players().size(), 8u);
 }
 
+// The search never waits: the host is serviced in the same thread between polls.
 TEST(Discovery, FindsASessionOnLoopback) {
   const uint16_t port = FreeLoopbackPort();
   Machine host;
   host.Host(port, "Hosty");
+  SessionSearch search;
+  EXPECT_TRUE(search.Done());
+  search.Start({"127.0.0.1:" + std::to_string(port)}, 500);
   std::vector<FoundSession> found;
-  std::thread ask([&] { found = DiscoverSessions({"127.0.0.1:" + std::to_string(port)}, 500); });
-  for (int i = 0; i < 600 && found.empty(); ++i) {
+  for (int i = 0; i < 5000 && !search.Done(); ++i) {
     host.Link->Pump();
+    for (FoundSession& session : search.Poll()) found.push_back(session);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ask.join();
+  EXPECT_TRUE(search.Done());
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].SessionName, "Test session");
   EXPECT_EQ(found[0].Address, "127.0.0.1");
   EXPECT_EQ(found[0].Port, port);
   EXPECT_EQ(found[0].Players, 1);
+  EXPECT_FALSE(found[0].NeedsPassword);
+}
+
+// Whoever answers is checked: only answers for this game and version count, each address and
+// port once.
+TEST(Discovery, TakesOnlyGoodAnswersOnce) {
+  ENetSocket fake = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  ASSERT_NE(fake, ENET_SOCKET_NULL);
+  ENetAddress at{};
+  enet_address_set_host(&at, "127.0.0.1");
+  at.port = FreeLoopbackPort();
+  ASSERT_EQ(enet_socket_bind(fake, &at), 0);
+  SessionSearch search;
+  search.Start({"127.0.0.1:" + std::to_string(at.port)}, 60000);
+
+  uint8_t query[128];
+  ENetBuffer in{query, sizeof query};
+  ENetAddress asker{};
+  enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+  ASSERT_EQ(enet_socket_wait(fake, &wait, 5000), 0);
+  const int got = enet_socket_receive(fake, &asker, &in, 1);
+  ASSERT_EQ(std::string(reinterpret_cast<char*>(query), size_t(std::max(got, 0))),
+            std::string("DTNQ") + SessionGuid);
+
+  const auto answer = [](const std::string& guid, uint16_t version, const std::string& name, bool cut = false) {
+    std::string bytes = "DTNA";
+    bytes += char(guid.size()) + guid;
+    bytes += {char(version & 0xFF), char(version >> 8), char(3), char(1)};
+    bytes += char(name.size()) + name;
+    if (cut) bytes.pop_back();
+    return bytes;
+  };
+  const std::string answers[] = {
+      answer("{00000000-0000-0000-0000-000000000000}", ProtocolVersion, "Other game"),
+      answer(SessionGuid, ProtocolVersion + 1, "Newer"),
+      answer(SessionGuid, ProtocolVersion, "Cut short", true),
+      "DTN",
+      answer(SessionGuid, ProtocolVersion, "Good"),
+      answer(SessionGuid, ProtocolVersion, "Good again"),
+  };
+  for (const std::string& bytes : answers) {
+    ENetBuffer out{const_cast<char*>(bytes.data()), bytes.size()};
+    enet_socket_send(fake, &asker, &out, 1);
+  }
+  std::vector<FoundSession> found;
+  for (int i = 0; i < 2000 && found.empty(); ++i) {
+    for (FoundSession& session : search.Poll()) found.push_back(session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  test::Settle({}, 50);
+  for (FoundSession& session : search.Poll()) found.push_back(session);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].SessionName, "Good");
+  EXPECT_EQ(found[0].Port, at.port);
+  EXPECT_EQ(found[0].Players, 3);
+  EXPECT_TRUE(found[0].NeedsPassword);
+  EXPECT_FALSE(search.Done());
+  search.Stop();
+  EXPECT_TRUE(search.Done());
+  EXPECT_TRUE(search.Poll().empty());
+  enet_socket_destroy(fake);
 }
 
 TEST(SessionSend, RefusesShortBlocksAndDeliversToItselfAtOnce) {

@@ -22,6 +22,7 @@
 #include "net/enet_session.h"
 #include "ui/about_dialog.h"
 #include "ui/chat_window.h"
+#include "ui/connecting_dialog.h"
 #include "ui/create_player_dialog.h"
 #include "ui/fonts.h"
 #include "ui/frame_drawing.h"
@@ -116,7 +117,22 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     return session ? session->OwnPlayer().Name : std::string("Not connected");
   };
   loop_.ShowChat = [this](const MsgChat& line) { chatWindow_->ShowReceived(line); };
-  loop_.JoinFailed = [this](const std::string& why) { ShowErrorBox(QString::fromStdString(why)); };
+  connectingDialog_ = new ConnectingDialog(this);
+  // Cancel gives the join up at once; nothing else changes.
+  connect(connectingDialog_, &QDialog::rejected, this, [this] {
+    if (loop_.Connecting()) loop_.CloseSession();
+  });
+  loop_.Joined = [this] {
+    if (awaitingJoin_) connectingDialog_->accept();
+  };
+  loop_.JoinFailed = [this](const std::string& why) {
+    if (!awaitingJoin_) {
+      ShowErrorBox(QString::fromStdString(why));
+      return;
+    }
+    joinFailure_ = why;
+    connectingDialog_->done(ConnectingDialog::Failed);
+  };
 
   if (options_.Sound) sound_ = std::make_unique<SoundCues>();
   if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
@@ -261,7 +277,12 @@ void MainWindow::FormShow() {
     ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
     join.PlayerName = options_.PlayerName;
     join.Password = options_.Password;
-    QTimer::singleShot(0, this, [this, join] { OpenSession(false, HostOptions{}, join); });
+    QTimer::singleShot(0, this, [this, join] {
+      if (OpenSession(false, HostOptions{}, join) != OpenOutcome::Failed) return;
+      // The user corrects what was tried, or gives up.
+      sessionDialog_->PrepareJoin(join);
+      StartMultiplayerClick();
+    });
   }
 }
 
@@ -403,18 +424,31 @@ void MainWindow::OptionsClick() {
 void MainWindow::AboutClick() { RunDialog(*aboutDialog_); }
 
 void MainWindow::StartMultiplayerClick() {
-  if (CurrentSession() || RunDialog(*sessionDialog_) != QDialog::Accepted) return;
+  if (CurrentSession() || loop_.Connecting() || RunDialog(*sessionDialog_) != QDialog::Accepted) return;
   const bool host = sessionDialog_->ChosenMode() == SessionDialog::Mode::Host;
   OpenSession(host, sessionDialog_->HostChoice(), sessionDialog_->JoinChoice());
 }
 
-bool MainWindow::OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions) {
-  const std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
+MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
+                                                const JoinOptions& joinOptions) {
+  std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
+  if (error.empty() && !host) {
+    connectingDialog_->SetTarget(joinOptions.Address, joinOptions.Port);
+    joinFailure_.clear();
+    awaitingJoin_ = true;
+    const int result = RunDialog(*connectingDialog_);
+    awaitingJoin_ = false;
+    if (result == QDialog::Rejected) {
+      if (loop_.Connecting()) loop_.CloseSession();
+      return OpenOutcome::Cancelled;
+    }
+    error = joinFailure_;
+  }
   if (!error.empty()) {
     ShowErrorBox(QString::fromStdString(error));
-    return false;
+    return OpenOutcome::Failed;
   }
-  return true;
+  return OpenOutcome::Opened;
 }
 
 void MainWindow::StopMultiplayerClick() { loop_.CloseSession(); }

@@ -28,6 +28,7 @@ namespace detonia {
 
 class AboutDialog;
 class ChatWindow;
+class ConnectingDialog;
 class CreatePlayerDialog;
 class ServerOptionsDialog;
 class SessionDialog;
@@ -121,8 +122,10 @@ class MainWindow : public QMainWindow, public GameHooks {
   void StopMultiplayerClick();
   void ServerClick();
   void ChatClick();
-  // Opens a session as the session dialog or --join asked; false after showing the error.
-  bool OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions);
+  // Opens a session as the session dialog or --join asked. A join shows "Connecting" until the
+  // host answers or the user gives up; a failure is shown after that has closed.
+  enum class OpenOutcome { Opened, Cancelled, Failed };
+  OpenOutcome OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions);
   void SetFullScreen(bool on);
   void LeaveFullScreen();
   bool InputActive() const;
@@ -171,6 +174,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameOverDialog* gameOverDialog_ = nullptr;
   ServerOptionsDialog* serverDialog_ = nullptr;
   SessionDialog* sessionDialog_ = nullptr;
+  ConnectingDialog* connectingDialog_ = nullptr;
+  bool awaitingJoin_ = false;  // the connecting dialog runs
+  std::string joinFailure_;    // why the join it waited for failed
   ChatWindow* chatWindow_ = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "ui/session_dialog.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,8 @@ namespace detonia {
 namespace {
 
 constexpr int FontSize = 9;
-constexpr int DiscoveryWaitMilliseconds = 700;
+// Answers show up in the list this soon after they come.
+constexpr int SearchPollMilliseconds = 20;
 
 // 0 unless the text is 1..65535 in plain ASCII digits (no sign, no spaces).
 uint16_t PortOf(const QString& text) { return ParsePort(text.toStdString()).value_or(0); }
@@ -136,6 +136,8 @@ SessionDialog::SessionDialog(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* edit : {playerName_, sessionName_, hostPort_, address_, joinPort_})
     connect(edit, &QLineEdit::textChanged, this, &SessionDialog::UpdateOk);
   connect(find_, &QPushButton::clicked, this, &SessionDialog::FindSessions);
+  searchPoll_.setInterval(SearchPollMilliseconds);
+  connect(&searchPoll_, &QTimer::timeout, this, &SessionDialog::CollectAnswers);
   connect(found_, &QListWidget::currentRowChanged, this, &SessionDialog::SessionChosen);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -162,14 +164,32 @@ JoinOptions SessionDialog::JoinChoice() const {
   options.Port = PortOf(joinPort_->text());
   options.PlayerName = Name(playerName_->text());
   options.Password = Utf8(joinPassword_->text());
+  const int row = found_->currentRow();
+  if (row >= 0 && size_t(row) < sessions_.size() && sessions_[size_t(row)].Address == options.Address &&
+      sessions_[size_t(row)].Port == options.Port)
+    options.SessionName = sessions_[size_t(row)].SessionName;
   return options;
+}
+
+void SessionDialog::PrepareJoin(const JoinOptions& tried) {
+  joinMode_->setChecked(true);
+  address_->setText(QString::fromStdString(tried.Address));
+  joinPort_->setText(QString::number(tried.Port));
+  joinPassword_->setText(QString::fromStdString(tried.Password));
 }
 
 void SessionDialog::SetPlayerName(const QString& name) { playerName_->setText(name); }
 
 void SessionDialog::SetDiscoveryTargets(std::vector<std::string> targets) { targets_ = std::move(targets); }
 
-void SessionDialog::SetDiscoverFunction(DiscoverFunction discover) { discover_ = std::move(discover); }
+// A search still running when the dialog closes is given up.
+void SessionDialog::done(int result) {
+  if (!search_.Done()) searchNote_->clear();
+  searchPoll_.stop();
+  search_.Stop();
+  find_->setEnabled(true);
+  QDialog::done(result);
+}
 
 void SessionDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -183,20 +203,27 @@ void SessionDialog::ModeChosen() {
   UpdateOk();
 }
 
-// The only place anything is sent: the user asked for it.
+// The only place anything is sent: the user asked for it. The answers are collected while the
+// game goes on.
 void SessionDialog::FindSessions() {
-  find_->setEnabled(false);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  std::vector<FoundSession> sessions = discover_ ? discover_(targets_, DiscoveryWaitMilliseconds)
-                                                 : std::vector<FoundSession>{};
-  QGuiApplication::restoreOverrideCursor();
-  find_->setEnabled(true);
-
   // Clearing moves the current row, which must not refill the address from the old list.
   sessions_.clear();
   found_->clear();
-  sessions_ = std::move(sessions);
-  for (const FoundSession& session : sessions_) found_->addItem(RowText(session));
+  searchNote_->setText("Searching...");
+  find_->setEnabled(false);
+  search_.Start(targets_);
+  searchPoll_.start();
+  CollectAnswers();
+}
+
+void SessionDialog::CollectAnswers() {
+  for (FoundSession& session : search_.Poll()) {
+    sessions_.push_back(std::move(session));
+    found_->addItem(RowText(sessions_.back()));
+  }
+  if (!search_.Done()) return;
+  searchPoll_.stop();
+  find_->setEnabled(true);
   searchNote_->setText(sessions_.empty() ? "No sessions found." : QString());
 }
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -25,23 +25,23 @@ class SessionDialog : public QDialog {
 
  public:
   enum class Mode { Host, Join };
-  // Targets and the wait in milliseconds, as DiscoverSessions takes them.
-  using DiscoverFunction =
-      std::function<std::vector<FoundSession>(const std::vector<std::string>&, int)>;
 
   explicit SessionDialog(QWidget* parent = nullptr);
 
   Mode ChosenMode() const;
   // Names and the address without surrounding spaces, passwords exactly as typed; a port text
-  // that is not 1..65535 gives port 0 (OK stays disabled then).
+  // that is not 1..65535 gives port 0 (OK stays disabled then). The join names the session
+  // when the address and port are still those of the session picked from the list.
   HostOptions HostChoice() const;
   JoinOptions JoinChoice() const;
+  // "Join game" with these filled in, to correct a join that failed.
+  void PrepareJoin(const JoinOptions& tried);
 
   void SetPlayerName(const QString& name);
   // Where "Find sessions" asks; the local network's broadcast unless set.
   void SetDiscoveryTargets(std::vector<std::string> targets);
-  // DiscoverSessions unless replaced; a test replaces it to keep a host answering meanwhile.
-  void SetDiscoverFunction(DiscoverFunction discover);
+
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,6 +49,7 @@ class SessionDialog : public QDialog {
  private:
   void ModeChosen();
   void FindSessions();
+  void CollectAnswers();
   void SessionChosen(int row);
   void UpdateOk();
   // Why OK is disabled, or empty when it is not.
@@ -72,7 +73,8 @@ class SessionDialog : public QDialog {
   QPushButton* ok_ = nullptr;
 
   std::vector<std::string> targets_{"255.255.255.255"};
-  DiscoverFunction discover_ = DiscoverSessions;
+  SessionSearch search_;
+  QTimer searchPoll_;
   std::vector<FoundSession> sessions_;  // one per row of found_
 };
 

@@ -4,8 +4,9 @@
 #     "Start multyplayer" > "New game", the other joins with "Join game"; the host sets a kills
 #     limit of 1 in "Server ..."; both create a player; the client's player stands on its own
 #     bomb, and both windows show "Game over".
-#  2. A dedicated server serves two windows started with --join: they chat, play to "Game
-#     over", and a client killed with SIGKILL loses its player while the server plays on.
+#  2. A dedicated server with a password serves two windows started with --join and the
+#     password from a --password-file: they chat, play to "Game over", and a client killed
+#     with SIGKILL loses its player while the server plays on.
 # Usage: network_play.sh DETONIA_BINARY MAP_FILE
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -92,15 +93,17 @@ sleep 0.5
 # --- 2. Dedicated server and two --join windows --------------------------------------------
 port=$(free_port)
 mkdir "$work/a" "$work/b"
-"$binary" --server --map "$map" --port "$port" --kills-limit 1 --trace "$work/server.trace" >"$work/server.log" 2>&1 &
+printf 'open sesame\n' >"$work/password"
+"$binary" --server --map "$map" --port "$port" --kills-limit 1 --password-file "$work/password" \
+  --trace "$work/server.trace" >"$work/server.log" 2>&1 &
 server=$!
 pids+=($server)
 wait_for 10 grep -q "on port $port" "$work/server.log" || fail "the server did not start"
-(cd "$work/a" && exec "$binary" --join "127.0.0.1:$port" --name Alice >"$work/alice.log" 2>&1) &
+(cd "$work/a" && exec "$binary" --join "127.0.0.1:$port" --name Alice --password-file "$work/password" >"$work/alice.log" 2>&1) &
 pids+=($!)
 known=$(xdotool search --onlyvisible --name '^Detonia$' | tr '\n' ' ')
 alice=$(new_window Detonia $known)
-(cd "$work/b" && exec "$binary" --join "127.0.0.1:$port" --name Bob >"$work/bob.log" 2>&1) &
+(cd "$work/b" && exec "$binary" --join "127.0.0.1:$port" --name Bob --password-file "$work/password" >"$work/bob.log" 2>&1) &
 bob_pid=$!
 pids+=($bob_pid)
 bob=$(new_window Detonia $known "$alice")

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -26,9 +28,13 @@
 #include "net_support.h"
 #include "ui/chat_window.h"
 #include "ui/create_player_dialog.h"
+#include "ui/loopback_host.h"
+#include "ui/session_dialog.h"
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
 #include "ui/visual_options_dialog.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace detonia {
 namespace {
@@ -36,7 +42,7 @@ namespace {
 // The window with its dialogs answered by the test instead of a person.
 class TestWindow : public MainWindow {
  public:
-  TestWindow() : MainWindow(QuietStart()) {}
+  explicit TestWindow(StartOptions options = QuietStart()) : MainWindow(std::move(options)) {}
   static StartOptions QuietStart() {
     StartOptions options;
     options.Seed = 1;
@@ -569,6 +575,198 @@ TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
   EXPECT_TRUE(window->Item("Create1")->isEnabled());
   window->Open("Multiplayer1");
   EXPECT_TRUE(window->Item("Runserver1")->isEnabled());
+}
+
+}  // namespace
+}  // namespace detonia
+
+namespace detonia {
+namespace {
+
+constexpr char SessionDialogTitle[] = "Detonia multiplayer settings";
+constexpr char ConnectingTitle[] = "Connecting";
+
+template <typename T>
+T* Find(const QWidget& dialog, const char* name) {
+  T* child = dialog.findChild<T*>(name);
+  if (!child) ADD_FAILURE() << "no control " << name;
+  return child;
+}
+
+// Fills "Join game" as a person would type it.
+void TypeJoin(QDialog& dialog, const std::string& address, uint16_t port, const QString& password = {}) {
+  Find<QRadioButton>(dialog, "JoinGame")->click();
+  Find<QLineEdit>(dialog, "PlayerName")->setText("Guest");
+  Find<QLineEdit>(dialog, "Address")->setText(QString::fromStdString(address));
+  Find<QLineEdit>(dialog, "JoinPort")->setText(QString::number(port));
+  Find<QLineEdit>(dialog, "JoinPassword")->setText(password);
+}
+
+// Ticks go on, whatever dialog is open.
+void ExpectTicking(MainWindow& window) {
+  const int64_t before = window.Loop().Ticks();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.Loop().Ticks() >= before + 3; }, 10000));
+}
+
+void StartMultiplayer(TestWindow& window) {
+  window.Open("Multiplayer1");
+  ASSERT_TRUE(window.Item("Runserver1")->isEnabled());
+  window.Item("Runserver1")->trigger();
+}
+
+TEST_F(MainWindowTest, FindSessionsLetsTheGameTick) {
+  bool searchingWhenTicked = false;
+  QString note;
+  window->Answer = [&](QDialog& dialog) {
+    TypeJoin(dialog, "127.0.0.1", 1);
+    // Nothing answers there, so the search takes its whole wait.
+    static_cast<SessionDialog&>(dialog).SetDiscoveryTargets({"127.0.0.1:" + std::to_string(FreeLoopbackPort())});
+    auto* find = Find<QPushButton>(dialog, "FindSessions");
+    const int64_t before = window->Loop().Ticks();
+    find->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Loop().Ticks() > before || find->isEnabled(); }, 10000));
+    searchingWhenTicked = !find->isEnabled();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find->isEnabled(); }, 10000));
+    note = Find<QLabel>(dialog, "SearchNote")->text();
+    return int(QDialog::Rejected);
+  };
+  StartMultiplayer(*window);
+  EXPECT_TRUE(searchingWhenTicked);
+  EXPECT_EQ(note, "No sessions found.");
+}
+
+TEST_F(MainWindowTest, JoiningShowsWhereItConnectsWhileTheGameGoesOn) {
+  LoopbackHost host;
+  ASSERT_EQ(host.Error(), "");
+  host.Pump.stop();  // silent until the window has ticked with the dialog open
+  QString text;
+  bool startEnabled = true;
+  bool connecting = false;
+  window->Answer = [&](QDialog& dialog) {
+    if (dialog.windowTitle() == SessionDialogTitle) {
+      TypeJoin(dialog, "127.0.0.1", host.Port);
+      return int(QDialog::Accepted);
+    }
+    if (auto* label = Find<QLabel>(dialog, "ConnectingText")) text = label->text();
+    ExpectTicking(*window);
+    connecting = window->Loop().Connecting() != nullptr;
+    window->Open("Multiplayer1");
+    startEnabled = window->Item("Runserver1")->isEnabled();
+    host.Pump.start(2);
+    return WaitUntilClosed(dialog);
+  };
+  StartMultiplayer(*window);
+  EXPECT_EQ(window->DialogsShown, (std::vector<QString>{SessionDialogTitle, ConnectingTitle}));
+  EXPECT_EQ(text, QString("Connecting to 127.0.0.1:%1...").arg(host.Port));
+  EXPECT_TRUE(connecting);
+  EXPECT_FALSE(startEnabled);
+  ASSERT_NE(window->CurrentSession(), nullptr);
+  EXPECT_TRUE(State().ClientRole);
+  EXPECT_FALSE(State().HostRole);
+  EXPECT_TRUE(window->ErrorBoxes.empty());
+  ExpectTicking(*window);
+}
+
+TEST_F(MainWindowTest, CancellingAJoinChangesNothing) {
+  const uint16_t silent = FreeLoopbackPort();  // nothing answers there
+  window->Answer = [&](QDialog& dialog) {
+    if (dialog.windowTitle() == SessionDialogTitle) {
+      TypeJoin(dialog, "127.0.0.1", silent);
+      return int(QDialog::Accepted);
+    }
+    ExpectTicking(*window);
+    if (auto* cancel = Find<QPushButton>(dialog, "Cancel")) cancel->click();
+    return dialog.result();
+  };
+  StartMultiplayer(*window);
+  EXPECT_EQ(window->DialogsShown, (std::vector<QString>{SessionDialogTitle, ConnectingTitle}));
+  EXPECT_EQ(window->CurrentSession(), nullptr);
+  EXPECT_EQ(window->Loop().Connecting(), nullptr);
+  EXPECT_TRUE(State().HostRole);
+  EXPECT_FALSE(State().ClientRole);
+  ExpectTicking(*window);
+  EXPECT_TRUE(window->ErrorBoxes.empty());
+  window->Open("Multiplayer1");
+  EXPECT_TRUE(window->Item("Runserver1")->isEnabled());
+}
+
+// A refusal names the session when it was picked from the list, else the address.
+TEST_F(MainWindowTest, ARefusedJoinShowsWhy) {
+  LoopbackHost host("Friday night", "sesame");
+  ASSERT_EQ(host.Error(), "");
+  for (const bool picked : {false, true}) {
+    SCOPED_TRACE(picked ? "picked from the list" : "address typed");
+    window->DialogsShown.clear();
+    window->ErrorBoxes.clear();
+    window->Answer = [&](QDialog& dialog) {
+      if (dialog.windowTitle() != SessionDialogTitle) return WaitUntilClosed(dialog);
+      TypeJoin(dialog, "127.0.0.1", host.Port, "open");
+      if (picked) {
+        static_cast<SessionDialog&>(dialog).SetDiscoveryTargets({host.Target()});
+        Find<QPushButton>(dialog, "FindSessions")->click();
+        auto* list = Find<QListWidget>(dialog, "FoundSessions");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1; }, 10000));
+        list->setCurrentRow(0);
+      }
+      return int(QDialog::Accepted);
+    };
+    StartMultiplayer(*window);
+    EXPECT_EQ(window->DialogsShown, (std::vector<QString>{SessionDialogTitle, ConnectingTitle}));
+    const QString where = picked ? "Friday night" : QString("127.0.0.1:%1").arg(host.Port);
+    EXPECT_EQ(window->ErrorBoxes, std::vector<QString>{where + " cannot be opened: wrong password"});
+    EXPECT_EQ(window->CurrentSession(), nullptr);
+    EXPECT_EQ(window->Loop().Connecting(), nullptr);
+    EXPECT_TRUE(State().HostRole);
+    EXPECT_FALSE(State().ClientRole);
+  }
+}
+
+// --join at start-up, with the password a --password-file gave. A failed one leaves the user in
+// the session dialog, on "Join game" with what was tried, to correct it.
+TEST_F(MainWindowTest, JoinAtStartUp) {
+  LoopbackHost host("Friday night", "sesame");
+  ASSERT_EQ(host.Error(), "");
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right password" : "wrong password");
+    StartOptions options = TestWindow::QuietStart();
+    options.JoinAddress = host.Target();
+    options.PlayerName = "Guest";
+    options.Password = right ? "sesame" : "sesam";
+    TestWindow joining(options);
+    struct Seen {
+      size_t ErrorBoxes = 0;
+      bool Join = false;
+      QString Address, Port, Password;
+    } seen;
+    joining.Answer = [&](QDialog& dialog) {
+      if (dialog.windowTitle() != SessionDialogTitle) return WaitUntilClosed(dialog);
+      seen = {joining.ErrorBoxes.size(), Find<QRadioButton>(dialog, "JoinGame")->isChecked(),
+              Find<QLineEdit>(dialog, "Address")->text(), Find<QLineEdit>(dialog, "JoinPort")->text(),
+              Find<QLineEdit>(dialog, "JoinPassword")->text()};
+      return int(QDialog::Rejected);
+    };
+    joining.show();
+    const size_t dialogs = right ? 1 : 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joining.DialogsShown.size() >= dialogs; }, 20000));
+    QTest::qWait(50);  // nothing more opens
+    if (right) {
+      EXPECT_EQ(joining.DialogsShown, std::vector<QString>{ConnectingTitle});
+      EXPECT_TRUE(QTest::qWaitFor([&] { return joining.State().ClientRole; }, 10000));
+      EXPECT_NE(joining.CurrentSession(), nullptr);
+      EXPECT_TRUE(joining.ErrorBoxes.empty());
+      continue;
+    }
+    EXPECT_EQ(joining.DialogsShown, (std::vector<QString>{ConnectingTitle, SessionDialogTitle}));
+    EXPECT_EQ(joining.ErrorBoxes,
+              std::vector<QString>{QString("127.0.0.1:%1 cannot be opened: wrong password").arg(host.Port)});
+    EXPECT_EQ(seen.ErrorBoxes, 1u) << "the error comes first";
+    EXPECT_TRUE(seen.Join);
+    EXPECT_EQ(seen.Address, "127.0.0.1");
+    EXPECT_EQ(seen.Port, QString::number(host.Port));
+    EXPECT_EQ(seen.Password, "sesam");
+    EXPECT_EQ(joining.CurrentSession(), nullptr);
+    EXPECT_TRUE(joining.State().HostRole);
+  }
 }
 
 }  // namespace

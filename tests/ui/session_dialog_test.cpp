@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/ui_test_support.h"
-#include <unistd.h>
 
 #include <QFontInfo>
 #include <QGroupBox>
@@ -10,8 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
-#include <future>
+#include <QTest>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "net/enet_session.h"
+#include "ui/loopback_host.h"
 #include "ui/session_dialog.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -203,113 +202,105 @@ TEST(SessionDialog, KeepsItsFieldsBetweenOpenings) {
   EXPECT_EQ(dialog.JoinChoice().Address, "10.1.2.3");
 }
 
-// A stand-in for the network that records what it was asked.
-struct FakeDiscovery {
-  std::vector<FoundSession> Answer;
-  int Calls = 0;
-  std::vector<std::string> Targets;
-  int Wait = 0;
-
-  SessionDialog::DiscoverFunction Function() {
-    return [this](const std::vector<std::string>& targets, int wait) {
-      ++Calls;
-      Targets = targets;
-      Wait = wait;
-      return Answer;
-    };
-  }
-};
-
 QStringList Rows(const QListWidget& list) {
   QStringList rows;
   for (int row = 0; row < list.count(); ++row) rows << list.item(row)->text();
+  rows.sort();  // in the order they answered
   return rows;
 }
 
-TEST(SessionDialog, FindSessionsListsAnswersAndChoosingOneFillsAddressAndPort) {
-  FakeDiscovery discovery;
-  discovery.Answer = {
-      {"10.0.0.5", 24742, "Alpha", 3, false},
-      {"10.0.0.6", 4000, "Be\nta\x01", 1, true},
-      {"10.0.0.7", 4001, "Caf\xE9", 2, false},
-  };
+// Two sessions hosted on loopback answer while the event loop runs, as a window's would: the
+// rows come while the search still runs, and picking one fills the join.
+TEST(SessionDialog, FindSessionsListsAnswersAsTheyComeAndPickingOneFillsTheJoin) {
+  LoopbackHost alpha("Alpha");
+  LoopbackHost beta("Be\nta\x01", "pw");
+  LoopbackHost cafe("Caf\xE9");  // names travel as Latin-1
+  ASSERT_EQ(alpha.Error(), "");
+  ASSERT_EQ(beta.Error(), "");
+  ASSERT_EQ(cafe.Error(), "");
   SessionDialog dialog;
-  dialog.SetDiscoverFunction(discovery.Function());
-  dialog.SetDiscoveryTargets({"127.0.0.1:1"});
+  dialog.SetDiscoveryTargets({alpha.Target(), beta.Target(), cafe.Target()});
   dialog.SetPlayerName("Ann");
   dialog.show();
   Choose(dialog, SessionDialog::Mode::Join);
-  EXPECT_EQ(discovery.Calls, 0) << "nothing may be sent before the user asks";
-
-  Child<QPushButton>(dialog, "FindSessions")->click();
-  EXPECT_EQ(discovery.Calls, 1);
-  EXPECT_EQ(discovery.Targets, std::vector<std::string>{"127.0.0.1:1"});
-  EXPECT_EQ(discovery.Wait, 700);
+  auto* find = Child<QPushButton>(dialog, "FindSessions");
   auto* list = Child<QListWidget>(dialog, "FoundSessions");
-  EXPECT_EQ(Rows(*list), QStringList({"Alpha \u2014 10.0.0.5:24742 (3 players)",
-                                      "Be?ta? \u2014 10.0.0.6:4000 (1 players) (password)",
-                                      "Caf\u00e9 \u2014 10.0.0.7:4001 (2 players)"}));
-  EXPECT_EQ(Child<QLabel>(dialog, "SearchNote")->text(), "");
-  EXPECT_EQ(Edit(dialog, "Address")->text(), "");
+  auto* note = Child<QLabel>(dialog, "SearchNote");
 
-  list->setCurrentRow(1);
-  EXPECT_EQ(Edit(dialog, "Address")->text(), "10.0.0.6");
-  EXPECT_EQ(Edit(dialog, "JoinPort")->text(), "4000");
-  list->setCurrentRow(0);
-  EXPECT_EQ(dialog.JoinChoice().Address, "10.0.0.5");
-  EXPECT_EQ(dialog.JoinChoice().Port, 24742);
+  find->click();
+  EXPECT_FALSE(find->isEnabled());
+  EXPECT_EQ(note->text(), "Searching...");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 3; }, 10000));
+  EXPECT_FALSE(find->isEnabled()) << "the search waits for late answers";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find->isEnabled(); }, 10000));
+  QStringList rows = Rows(*list);
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({QString("Alpha \u2014 127.0.0.1:%1 (1 players)").arg(alpha.Port),
+                               QString("Be?ta? \u2014 127.0.0.1:%1 (1 players) (password)").arg(beta.Port),
+                               QString("Caf\u00e9 \u2014 127.0.0.1:%1 (1 players)").arg(cafe.Port)}));
+  EXPECT_EQ(note->text(), "");
+  EXPECT_EQ(Edit(dialog, "Address")->text(), "") << "nothing is picked until the user picks";
+
+  const auto rowOf = [&](const QString& start) {
+    for (int row = 0; row < list->count(); ++row)
+      if (list->item(row)->text().startsWith(start)) return row;
+    return -1;
+  };
+  list->setCurrentRow(rowOf("Be"));
+  EXPECT_EQ(Edit(dialog, "Address")->text(), "127.0.0.1");
+  EXPECT_EQ(Edit(dialog, "JoinPort")->text(), QString::number(beta.Port));
+  EXPECT_EQ(dialog.JoinChoice().SessionName, "Be\nta\x01");
+  list->setCurrentRow(rowOf("Alpha"));
+  EXPECT_EQ(dialog.JoinChoice().Port, alpha.Port);
+  EXPECT_EQ(dialog.JoinChoice().SessionName, "Alpha");
   EXPECT_TRUE(Child<QPushButton>(dialog, "OK")->isEnabled());
+  // A typed address is no found session, whatever row is still marked.
+  Edit(dialog, "JoinPort")->setText(QString::number(beta.Port));
+  EXPECT_EQ(dialog.JoinChoice().SessionName, "");
 
   // A search that finds nothing says so and leaves the chosen address alone.
-  discovery.Answer.clear();
-  Child<QPushButton>(dialog, "FindSessions")->click();
+  alpha.Stop();
+  beta.Stop();
+  cafe.Stop();
+  find->click();
   EXPECT_EQ(list->count(), 0);
-  EXPECT_EQ(Child<QLabel>(dialog, "SearchNote")->text(), "No sessions found.");
-  EXPECT_EQ(dialog.JoinChoice().Address, "10.0.0.5");
-  EXPECT_EQ(dialog.JoinChoice().Port, 24742);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find->isEnabled(); }, 10000));
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(note->text(), "No sessions found.");
+  EXPECT_EQ(dialog.JoinChoice().Address, "127.0.0.1");
+  EXPECT_EQ(dialog.JoinChoice().Port, beta.Port);
 }
 
-class QuietEvents : public SessionEvents {
- public:
-  void OnAddPlayer(const SessionPlayer&) override {}
-  void OnDeletePlayer(const SessionPlayer&, int) override {}
-  void OnMessage(const SessionPlayer&, int, std::span<const uint8_t>) override {}
-};
-
-// A real session hosted on loopback answers the dialog's search. The host only answers while
-// it is serviced, so the search runs on its own thread and this one keeps the host going.
-TEST(SessionDialog, FindSessionsFindsARealHostOnLoopback) {
-  QuietEvents events;
-  OpenResult hosted;
-  HostOptions options;
-  options.SessionName = "Loopback test";
-  options.PlayerName = "H";
-  uint16_t port = uint16_t(30000 + getpid() % 20000);
-  for (int attempt = 0; attempt < 200; ++attempt, ++port) {
-    options.Port = port;
-    hosted = HostEnetSession(options, events);
-    if (hosted.Opened) break;
-  }
-  ASSERT_TRUE(hosted.Opened) << hosted.Error;
-  Session& host = *hosted.Opened;
-
+// Closing the dialog gives up a search; the next opening can search again.
+TEST(SessionDialog, ClosingEndsTheSearch) {
   SessionDialog dialog;
-  dialog.SetDiscoveryTargets({"127.0.0.1:" + std::to_string(port)});
-  dialog.SetDiscoverFunction([&host](const std::vector<std::string>& targets, int wait) {
-    auto search = std::async(std::launch::async, [&] { return DiscoverSessions(targets, wait); });
-    while (search.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) host.Pump();
-    return search.get();
-  });
-  dialog.SetPlayerName("Guest");
+  dialog.SetDiscoveryTargets({"127.0.0.1:" + std::to_string(FreeLoopbackPort())});
+  dialog.show();
   Choose(dialog, SessionDialog::Mode::Join);
-  Child<QPushButton>(dialog, "FindSessions")->click();
+  auto* find = Child<QPushButton>(dialog, "FindSessions");
+  find->click();
+  EXPECT_FALSE(find->isEnabled());
+  dialog.reject();
+  EXPECT_TRUE(find->isEnabled());
+  EXPECT_EQ(Child<QLabel>(dialog, "SearchNote")->text(), "");
+}
 
-  auto* list = Child<QListWidget>(dialog, "FoundSessions");
-  ASSERT_EQ(Rows(*list), QStringList({QString("Loopback test \u2014 127.0.0.1:%1 (1 players)").arg(port)}));
-  list->setCurrentRow(0);
-  const JoinOptions join = dialog.JoinChoice();
-  EXPECT_EQ(join.Address, "127.0.0.1");
-  EXPECT_EQ(join.Port, port);
+// After a failed join the user corrects what was tried.
+TEST(SessionDialog, PrepareJoinOffersWhatWasTried) {
+  SessionDialog dialog;
+  dialog.SetPlayerName("Kim");
+  JoinOptions tried;
+  tried.Address = "10.1.2.3";
+  tried.Port = 4000;
+  tried.Password = "pw";
+  dialog.PrepareJoin(tried);
+  EXPECT_EQ(dialog.ChosenMode(), SessionDialog::Mode::Join);
+  EXPECT_TRUE(Edit(dialog, "Address")->isEnabled());
+  const JoinOptions offered = dialog.JoinChoice();
+  EXPECT_EQ(offered.Address, "10.1.2.3");
+  EXPECT_EQ(offered.Port, 4000);
+  EXPECT_EQ(offered.Password, "pw");
+  EXPECT_EQ(offered.PlayerName, "Kim");
   EXPECT_TRUE(Child<QPushButton>(dialog, "OK")->isEnabled());
 }
 
