@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,49 +13,21 @@
 #include "net/enet_session.h"
 #include "net/host_loop.h"
 #include "net/machine_files.h"
+#include "net/windowless_hooks.h"
 
 namespace detonia {
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
-
-class ServerHooks : public GameHooks {
- public:
-  HostLoop* Loop = nullptr;
-  AreaMap LastLoaded;
-
-  void SendMessage(const Recipient& to, const Message& message) override {
-    if (Loop) Loop->Send(to, message);
-  }
-  void FitViewToArea(int, int) override { LastLoaded = state_->Area; }
-  void ShowError(const std::string& text) override { std::cerr << "detonia server: " << text << '\n'; }
-  void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
-
-  const GameState* state_ = nullptr;
-  int GamesOver = 0;
-};
-
-}  // namespace
 
 std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error) {
   ServerConfig config;
   std::optional<int32_t> killsLimit;
   int type = -1;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& key = arguments[i];
-    if (key == "--server") continue;
-    if (key == "--full-area") {
+  const auto options = ReadCommandOptions(arguments, {"--server", "--full-area"}, error);
+  if (!options) return std::nullopt;
+  for (const auto& [key, value] : *options) {
+    if (key == "--server") {
+    } else if (key == "--full-area") {
       config.FullArea = true;
-      continue;
-    }
-    if (i + 1 >= arguments.size()) {
-      error = key + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& value = arguments[++i];
-    if (key == "--map") {
+    } else if (key == "--map") {
       config.MapFile = value;
     } else if (key == "--port") {
       const auto port = ParsePort(value);
@@ -121,18 +92,11 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
 
 int RunDedicatedServer(const ServerConfig& config) {
   std::ofstream traceFile;
-  if (!config.TraceFile.empty()) {
-    traceFile.open(config.TraceFile, std::ios::binary);
-    if (!traceFile) {
-      std::cerr << "detonia server: " << config.TraceFile << " cannot be written\n";
-      return 1;
-    }
-  }
-  GameState state;
-  ServerHooks hooks;
-  hooks.state_ = &state;
-  HostLoop loop(state, hooks);
-  hooks.Loop = &loop;
+  if (!OpenTraceFile(config.TraceFile, traceFile, "detonia server")) return 1;
+  WindowlessMachine machine("detonia server");
+  GameState& state = machine.State;
+  WindowlessHooks& hooks = machine.Hooks;
+  HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceSent(&traceFile);
   loop.ShowChat = [](const MsgChat& chat) {
     std::cout << Utf8FromLatin1(chat.Sender.View()) << " says: " << Utf8FromLatin1(chat.Text.View()) << std::endl;
@@ -150,10 +114,7 @@ int RunDedicatedServer(const ServerConfig& config) {
   std::cout << "Detonia server: session \"" << Utf8FromLatin1(config.SessionName) << "\" on port " << host.Port
             << std::endl;
 
-  stopRequested = 0;
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
-  loop.Run(stopRequested);
+  loop.RunUntilStopSignal();
   // No more ticks: what was sent reaches every machine before the session ends.
   loop.Shutdown(ShutdownLingerMilliseconds);
   traceFile.flush();

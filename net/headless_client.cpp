@@ -1,59 +1,32 @@
 #include "net/headless_client.h"
 
-#include <csignal>
 #include <fstream>
 #include <iostream>
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/round.h"
+#include "game/latin1.h"
 #include "net/enet_session.h"
 #include "net/host_loop.h"
 #include "net/machine_files.h"
+#include "net/windowless_hooks.h"
 
 namespace detonia {
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
-
-class HeadlessHooks : public GameHooks {
- public:
-  HostLoop* Loop = nullptr;
-  const GameState* State = nullptr;
-  AreaMap LastLoaded;
-  int GamesOver = 0;
-
-  void SendMessage(const Recipient& to, const Message& message) override {
-    if (Loop) Loop->Send(to, message);
-  }
-  void FitViewToArea(int, int) override { LastLoaded = State->Area; }
-  void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
-  void ShowError(const std::string& text) override { std::cerr << "detonia: " << text << '\n'; }
-};
-
-}  // namespace
 
 std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::string>& arguments, std::string& error) {
   HeadlessConfig config;
   std::string join;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& key = arguments[i];
-    if (key == "--headless") continue;
-    if (key == "--full-area") {
+  const auto options = ReadCommandOptions(arguments, {"--headless", "--full-area"}, error);
+  if (!options) return std::nullopt;
+  for (const auto& [key, value] : *options) {
+    if (key == "--headless") {
+    } else if (key == "--full-area") {
       config.FullArea = true;
-      continue;
-    }
-    if (i + 1 >= arguments.size()) {
-      error = key + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& value = arguments[++i];
-    if (key == "--join") {
+    } else if (key == "--join") {
       join = value;
     } else if (key == "--name") {
-      config.PlayerName = value;
+      config.PlayerName = Latin1FromUtf8(value, SessionTextCapacity);  // typed as UTF-8
     } else if (key == "--state") {
       config.StateFile = value;
     } else if (key == "--trace") {
@@ -87,18 +60,11 @@ std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::stri
 
 int RunHeadlessClient(const HeadlessConfig& config) {
   std::ofstream traceFile;
-  if (!config.TraceFile.empty()) {
-    traceFile.open(config.TraceFile, std::ios::binary);
-    if (!traceFile) {
-      std::cerr << "detonia: " << config.TraceFile << " cannot be written\n";
-      return 1;
-    }
-  }
-  GameState state;
-  HeadlessHooks hooks;
-  hooks.State = &state;
-  HostLoop loop(state, hooks);
-  hooks.Loop = &loop;
+  if (!OpenTraceFile(config.TraceFile, traceFile, "detonia")) return 1;
+  WindowlessMachine machine("detonia");
+  GameState& state = machine.State;
+  WindowlessHooks& hooks = machine.Hooks;
+  HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceReceived(&traceFile);
   FormShow(state, hooks);
 
@@ -117,10 +83,7 @@ int RunHeadlessClient(const HeadlessConfig& config) {
   join.Password = config.Password;
   if (std::string error = loop.Join(join); !error.empty()) failure = error;
 
-  stopRequested = 0;
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
-  if (failure.empty()) loop.Run(stopRequested);
+  if (failure.empty()) loop.RunUntilStopSignal();
   if (!joined) {
     std::cerr << "detonia: " << (failure.empty() ? "stopped before the host answered" : failure) << '\n';
     return 1;

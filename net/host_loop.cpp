@@ -11,6 +11,13 @@
 
 namespace detonia {
 
+namespace {
+
+volatile std::sig_atomic_t stopSignalled = 0;
+void StopSignalled(int) { stopSignalled = 1; }
+
+}  // namespace
+
 HostLoop::HostLoop(GameState& state, GameHooks& hooks) : state_(state), hooks_(hooks), play_(state, hooks) {
   play_.ShowChat = [this](const MsgChat& chat) {
     if (ShowChat) ShowChat(chat);
@@ -125,6 +132,13 @@ void HostLoop::Run(const volatile std::sig_atomic_t& stop) {
     }
     std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(2)));
   }
+}
+
+void HostLoop::RunUntilStopSignal() {
+  stopSignalled = 0;
+  std::signal(SIGINT, StopSignalled);
+  std::signal(SIGTERM, StopSignalled);
+  Run(stopSignalled);
 }
 
 void HostLoop::OnAddPlayer(const SessionPlayer& player) {

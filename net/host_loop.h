@@ -69,6 +69,8 @@ class HostLoop : private SessionEvents {
   // Runs receive steps and ticks every 30 ms (missed ticks dropped) until `stop` is set or
   // `Finished` says so.
   void Run(const volatile std::sig_atomic_t& stop);
+  // The same until SIGINT or SIGTERM, for the programs without a window.
+  void RunUntilStopSignal();
   std::function<bool()> Finished;
 
   // Every message sent ("TICK RECIPIENT NAME HEX") and received ("TICK SENDER NAME HEX").

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -95,6 +96,52 @@ inline std::string JoinServer(Machine& machine, uint16_t port, const std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return error;
+}
+
+// What a client mirrors of the host: the area (without the host's bomb marks), the players'
+// names, teams, classes and places, the bombs, the scores and the flags.
+inline AreaMap WithoutBombMarks(AreaMap area) {
+  for (int x = 1; x <= MaxAreaSize; ++x)
+    for (int y = 1; y <= MaxAreaSize; ++y) {
+      uint8_t& code = CellRef(area, BlockLayer, x, y);
+      if (code == BlockBombOnFloor) code = BlockFree;
+      if (code == BlockBombOnMine) code = BlockMine;
+    }
+  return area;
+}
+
+inline void ExpectMirrors(const GameState& host, const GameState& client) {
+  const AreaMap hostArea = WithoutBombMarks(host.Area);
+  const AreaMap clientArea = WithoutBombMarks(client.Area);
+  EXPECT_EQ(std::memcmp(&hostArea, &clientArea, sizeof hostArea), 0) << "areas differ";
+  for (int s = 1; s <= PlayerSlotCount; ++s) {
+    const PlayerSlot& a = host.Players[s];
+    const PlayerSlot& b = client.Players[s];
+    EXPECT_EQ(a.InUse, b.InUse) << "slot " << s;
+    if (!a.InUse || !b.InUse) continue;
+    EXPECT_EQ(a.Name.Text(), b.Name.Text());
+    EXPECT_EQ(a.Team, b.Team);
+    EXPECT_EQ(a.Class, b.Class);
+    EXPECT_EQ(a.X, b.X) << "slot " << s;
+    EXPECT_EQ(a.Y, b.Y) << "slot " << s;
+    EXPECT_EQ(a.Frame, b.Frame) << "slot " << s;
+  }
+  for (int b = 1; b <= BombSlotCount; ++b) {
+    EXPECT_EQ(host.Bombs[b].InUse, client.Bombs[b].InUse) << "bomb " << b;
+    if (host.Bombs[b].InUse && client.Bombs[b].InUse) {
+      EXPECT_EQ(host.Bombs[b].X, client.Bombs[b].X);
+      EXPECT_EQ(host.Bombs[b].Y, client.Bombs[b].Y);
+      EXPECT_EQ(host.Bombs[b].Range, client.Bombs[b].Range);
+    }
+  }
+  for (int t = 1; t <= TeamCount; ++t) {
+    EXPECT_EQ(host.Scores[t].Kills, client.Scores[t].Kills);
+    EXPECT_EQ(host.Scores[t].Score, client.Scores[t].Score);
+    EXPECT_EQ(host.Scores[t].Place, client.Scores[t].Place);
+    EXPECT_EQ(host.FlagCarrier[t], client.FlagCarrier[t]);
+  }
+  EXPECT_EQ(host.Settings.FlagsEnabled, client.Settings.FlagsEnabled);
+  EXPECT_EQ(host.Settings.MinesEnabled, client.Settings.MinesEnabled);
 }
 
 // Lets every machine handle what has arrived, until the condition holds; gives up after a

@@ -165,48 +165,7 @@ TEST_P(JoinMidRound, TheNewcomerMirrorsTheHostAfterOneTick) {
   host.Keys = {};
   Tick({&host, &newcomer}, 1);
 
-  const AreaMap hostArea = host.State.Area;
-  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-    const PlayerSlot& a = host.State.Players[slot];
-    const PlayerSlot& b = newcomer.State.Players[slot];
-    ASSERT_EQ(a.InUse, b.InUse) << "slot " << slot;
-    if (!a.InUse) continue;
-    EXPECT_EQ(a.Name.Text(), b.Name.Text());
-    EXPECT_EQ(a.Team, b.Team);
-    EXPECT_EQ(a.Class, b.Class);
-    EXPECT_EQ(a.X, b.X) << "slot " << slot;
-    EXPECT_EQ(a.Y, b.Y) << "slot " << slot;
-    EXPECT_EQ(a.Frame, b.Frame) << "slot " << slot;
-  }
-  for (int bomb = 1; bomb <= BombSlotCount; ++bomb) {
-    const BombSlot& a = host.State.Bombs[bomb];
-    const BombSlot& b = newcomer.State.Bombs[bomb];
-    ASSERT_EQ(a.InUse, b.InUse) << "bomb " << bomb;
-    if (a.InUse) {
-      EXPECT_EQ(std::tie(a.X, a.Y, a.Range), std::tie(b.X, b.Y, b.Range)) << "bomb " << bomb;
-    }
-  }
-  for (int team = 1; team <= TeamCount; ++team) {
-    EXPECT_EQ(host.State.Scores[team].Kills, newcomer.State.Scores[team].Kills);
-    EXPECT_EQ(host.State.Scores[team].Score, newcomer.State.Scores[team].Score);
-    EXPECT_EQ(host.State.Scores[team].Place, newcomer.State.Scores[team].Place);
-    EXPECT_EQ(host.State.FlagCarrier[team], newcomer.State.FlagCarrier[team]) << "team " << team;
-  }
-  EXPECT_EQ(host.State.Settings.FlagsEnabled, newcomer.State.Settings.FlagsEnabled);
-  EXPECT_EQ(host.State.Settings.MinesEnabled, newcomer.State.Settings.MinesEnabled);
-  for (int layer = 1; layer <= LayerCount; ++layer)
-    for (int column = 1; column <= MaxAreaSize; ++column)
-      for (int row = 1; row <= MaxAreaSize; ++row) {
-        // Bomb marks are the host's own (a newcomer's area may hold marks of bombs long gone).
-        const auto unmarked = [layer](uint8_t code) -> uint8_t {
-          if (layer == BlockLayer && code == BlockBombOnFloor) return BlockFree;
-          if (layer == BlockLayer && code == BlockBombOnMine) return BlockMine;
-          return code;
-        };
-        const uint8_t a = unmarked(CellValue(hostArea, layer, column, row));
-        const uint8_t b = unmarked(CellValue(newcomer.State.Area, layer, column, row));
-        EXPECT_EQ(a, b) << "layer " << layer << " cell " << column << "," << row;
-      }
+  test::ExpectMirrors(host.State, newcomer.State);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, JoinMidRound, ::testing::Values(1, 2, 3));

@@ -3,6 +3,7 @@
 // detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
 //         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area]
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,26 +47,23 @@ std::vector<std::string> Split(const std::string& list) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  for (const std::string& argument : arguments)
-    if (argument == "--server") {
-      std::string error;
-      const auto config = detonia::ParseServerArguments(arguments, error);
-      if (!config) return Usage(error);
-      return detonia::RunDedicatedServer(*config);
-    }
-  for (const std::string& argument : arguments)
-    if (argument == "--headless") {
-      std::string error;
-      const auto config = detonia::ParseHeadlessArguments(arguments, error);
-      if (!config) return Usage(error);
-      return detonia::RunHeadlessClient(*config);
-    }
+  const auto given = [&](const char* word) { return std::find(arguments.begin(), arguments.end(), word) != arguments.end(); };
+  std::string error;
+  if (given("--server")) {
+    const auto config = detonia::ParseServerArguments(arguments, error);
+    if (!config) return Usage(error);
+    return detonia::RunDedicatedServer(*config);
+  }
+  if (given("--headless")) {
+    const auto config = detonia::ParseHeadlessArguments(arguments, error);
+    if (!config) return Usage(error);
+    return detonia::RunHeadlessClient(*config);
+  }
 
   detonia::StartOptions options;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& key = arguments[i];
-    if (i + 1 >= arguments.size()) return Usage(key + " needs a value");
-    const std::string& value = arguments[++i];
+  const auto words = detonia::ReadCommandOptions(arguments, {}, error);
+  if (!words) return Usage(error);
+  for (const auto& [key, value] : *words) {
     if (key == "--map") options.MapFile = value;
     else if (key == "--join") options.JoinAddress = value;
     // Typed as UTF-8; the session carries Latin-1.
