@@ -129,6 +129,29 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAlone) {
   ASSERT_TRUE(LoadMapCommand(client.State, client, Arena.string()));
 }
 
+// Leaving returns at once: what was sent still reaches the others while the network is
+// pumped, and only then does the connection end.
+TEST(SessionLifecycle, ClosingIsAStepNotAWait) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host, client{2};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  host.Host(port, "Hosty");
+  ASSERT_EQ(client.Join(host, port, "Client"), "");
+  ASSERT_TRUE(PollUntil({&host, &client}, [&] { return client.State.HostId != 0; }));
+
+  const uint8_t slot = CreatePlayer(host.State, host, "Last", RedTeam, ClassBomber);
+  Session* leaving = host.Link;
+  leaving->Close();
+  EXPECT_EQ(leaving->Phase(), SessionPhase::Closing);
+  EXPECT_EQ(host.Loop.Current(), nullptr);
+  ASSERT_TRUE(PollUntil({&client}, [&] {
+    leaving->Pump();
+    return leaving->Phase() == SessionPhase::Closed && client.State.HostRole;
+  }));
+  EXPECT_TRUE(client.State.Players[slot].InUse) << "sent before leaving, so delivered";
+  EXPECT_EQ(client.StatusTexts.back(), SessionLostText);
+}
+
 // A newcomer that joins at any moment of a round sees, after the next tick, the game as the
 // host has it: dead players dead, carried flags carried, every frame.
 class JoinMidRound : public ::testing::TestWithParam<int> {};
