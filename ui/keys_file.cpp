@@ -172,4 +172,10 @@ bool WriteKeysFile(const std::string& directory, const KeysFile& file) {
   return false;
 }
 
+bool UpdateKeysFile(const std::string& directory, const std::function<void(KeysFile&)>& change) {
+  KeysFile file = ReadKeysFile(directory);
+  change(file);
+  return WriteKeysFile(directory, file);
+}
+
 }  // namespace detonia

@@ -3,6 +3,7 @@
 // docs/keys-file.md describes it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,5 +38,8 @@ KeysFile ReadKeysFile(const std::string& directory);
 // Replaces the file as a whole (written beside it, then renamed over it). False, never an
 // exception, when it cannot be written.
 bool WriteKeysFile(const std::string& directory, const KeysFile& file);
+// How each part of the program saves its own part: reads the file as it is now, lets `change`
+// alter it and writes it back, so what others saved meanwhile stays.
+bool UpdateKeysFile(const std::string& directory, const std::function<void(KeysFile&)>& change);
 
 }  // namespace detonia

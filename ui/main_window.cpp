@@ -429,13 +429,13 @@ void MainWindow::OptionsClick() {
   state_.PlaySounds = chosen.PlaySounds;
 }
 
-// Taken on "Ok" and written at once, with the file's other options as they were.
+// Taken on "Ok" and saved at once; the file's options stay as they are.
 void MainWindow::KeysClick() {
   keysDialog_->SetAssignment(keysFile_.Keys);
   if (RunDialog(*keysDialog_) != QDialog::Accepted) return;
   keysFile_.Keys = keysDialog_->Assignment();
   keyboard_.SetAssignment(keysFile_.Keys);
-  if (!WriteKeysFile(startDir_, keysFile_))
+  if (!UpdateKeysFile(startDir_, [this](KeysFile& file) { file.Keys = keysFile_.Keys; }))
     ShowErrorBox(QString("The keys could not be saved in %1.").arg(QString::fromStdString(startDir_) + "/" + KeysFileName));
 }
 

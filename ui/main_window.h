@@ -138,7 +138,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameState state_;
   QtDrawTarget drawing_;
   KeyboardState keyboard_;
-  KeysFile keysFile_;  // "keys.cfg" as read at start-up and changed since
+  KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
   LogicalInputs localInput_;  // read once at the start of each tick
