@@ -58,6 +58,7 @@ KeysDialog::KeysDialog(QWidget* parent) : QDialog(parent) {
     auto* inner = new QVBoxLayout(group);
     padLabels_[p] = new QLabel(group);
     padLabels_[p]->setObjectName(p == 0 ? "PlayerOnePad" : "PlayerTwoPad");
+    padLabels_[p]->setTextFormat(Qt::PlainText);  // a pad's name is the device's own
     inner->addWidget(padLabels_[p]);
 
     auto* table = new QTableWidget(KeyActionCount, KeysPerAction + 1, group);
