@@ -1,17 +1,27 @@
-// Joysticks and gamepads through SDL2: the stick or d-pad gives the four directions, button n
-// the logical button n. Devices may come and go while the game runs.
+// Joysticks and gamepads through SDL2. A device SDL knows as a game controller (its built-in
+// mapping database, or one's own through SDL_GAMECONTROLLERCONFIG or
+// SDL_GAMECONTROLLERCONFIG_FILE) is a pad: the first drives player one, the second player two,
+// through the pad column of the key assignment. Any other joystick feeds the logical inputs
+// directly: its stick or hat the four directions, button n the logical button n. Devices may
+// come and go while the game runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ui/input_map.h"
+#include "ui/key_assignment.h"
+#include "ui/pad_mapping.h"
 
 struct _SDL_Joystick;
+struct _SDL_GameController;
 
 namespace detonia {
 
-// One device's state as SDL reports it: axes -32768..32767, hat bits, buttons from 0.
+// One plain joystick's state as SDL reports it: axes -32768..32767, hat bits, buttons from 0.
 struct JoystickReading {
   int16_t AxisX = 0;
   int16_t AxisY = 0;
@@ -19,6 +29,12 @@ struct JoystickReading {
   std::vector<bool> Buttons;
 };
 LogicalInputs LogicalInputsFromJoystick(const JoystickReading& reading);
+
+// The pads by player, for the keys dialog: a name (empty: no pad) and what it holds.
+struct PadStatus {
+  std::array<std::string, AssignedPlayers> Names;
+  std::array<PadButtons, AssignedPlayers> Held;
+};
 
 class Joysticks {
  public:
@@ -28,12 +44,24 @@ class Joysticks {
   Joysticks& operator=(const Joysticks&) = delete;
 
   // Takes in plugged and unplugged devices and returns what all of them hold now.
-  LogicalInputs Read();
+  LogicalInputs Read(const KeyAssignment& assignment);
+  PadStatus Pads();
 
  private:
-  void Reopen();
+  struct Device {
+    int32_t Id = 0;
+    _SDL_Joystick* Joystick = nullptr;
+    _SDL_GameController* Controller = nullptr;  // set for a pad
+  };
+  void Update();
+  void Close(Device& device);
+  PadButtons PadHeld(int player) const;
+  const Device* PadOf(int player) const;
+
   bool ready_ = false;
-  std::vector<_SDL_Joystick*> open_;
+  std::vector<Device> open_;
+  std::set<int32_t> failed_;  // devices that would not open; not tried again
+  PadSlots slots_{NoPad, NoPad};
 };
 
 }  // namespace detonia

@@ -28,6 +28,7 @@
 #include "ui/frame_drawing.h"
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
+#include "ui/keys_dialog.h"
 #include "ui/options_file.h"
 #include "ui/record_text.h"
 #include "ui/server_options_dialog.h"
@@ -104,6 +105,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
 
   createDialog_ = new CreatePlayerDialog(this);
   optionsDialog_ = new VisualOptionsDialog(this);
+  keysDialog_ = new KeysDialog(this);
   aboutDialog_ = new AboutDialog(this);
   gameOverDialog_ = new GameOverDialog(this);
   serverDialog_ = new ServerOptionsDialog(this);
@@ -135,7 +137,10 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   };
 
   if (options_.Sound) sound_ = std::make_unique<SoundCues>();
-  if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
+  if (options_.Joystick) {
+    joysticks_ = std::make_unique<Joysticks>();
+    keysDialog_->SetPadSource([this] { return joysticks_->Pads(); });
+  }
 
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
@@ -230,7 +235,8 @@ void MainWindow::BuildMenus() {
   fullScreen_->setCheckable(true);
   connect(fullScreen_, &QAction::toggled, this, &MainWindow::SetFullScreen);
   visualMenu_->addSeparator();
-  visualMenu_->addAction("&Options...", this, &MainWindow::OptionsClick);
+  visualMenu_->addAction("&Options...", this, &MainWindow::OptionsClick)->setObjectName("Options1");
+  visualMenu_->addAction("&Keys...", this, &MainWindow::KeysClick)->setObjectName("Keys1");
   connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded); });
 
   QMenu* about = bar->addMenu("&About");
@@ -266,6 +272,8 @@ void MainWindow::FormShow() {
   state_.ShowProfessions = loaded.ShowProfessions;
   state_.ShowNames = loaded.ShowNames;
   state_.PlaySounds = loaded.PlaySounds;
+  keysFile_ = ReadKeysFile(startDir_);
+  keyboard_.SetAssignment(keysFile_.Keys);
   InitializeSurface();
   if (!options_.MapFile.empty()) LoadMapCommand(state_, *this, options_.MapFile);
   layout()->activate();
@@ -313,7 +321,7 @@ void MainWindow::SampleLocalInput() {
     localInput_.reset();
     return;
   }
-  if (joysticks_) localInput_ |= joysticks_->Read();
+  if (joysticks_) localInput_ |= joysticks_->Read(keysFile_.Keys);
 }
 
 uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
@@ -419,6 +427,16 @@ void MainWindow::OptionsClick() {
   state_.ShowProfessions = chosen.ShowProfessions;
   state_.ShowNames = chosen.ShowNames;
   state_.PlaySounds = chosen.PlaySounds;
+}
+
+// Taken on "Ok" and saved at once; the file's options stay as they are.
+void MainWindow::KeysClick() {
+  keysDialog_->SetAssignment(keysFile_.Keys);
+  if (RunDialog(*keysDialog_) != QDialog::Accepted) return;
+  keysFile_.Keys = keysDialog_->Assignment();
+  keyboard_.SetAssignment(keysFile_.Keys);
+  if (!UpdateKeysFile(startDir_, [this](KeysFile& file) { file.Keys = keysFile_.Keys; }))
+    ShowErrorBox(QString("The keys could not be saved in %1.").arg(QString::fromStdString(startDir_) + "/" + KeysFileName));
 }
 
 void MainWindow::AboutClick() { RunDialog(*aboutDialog_); }

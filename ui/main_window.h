@@ -16,6 +16,7 @@
 #include "net/host_loop.h"
 #include "net/session.h"
 #include "ui/keyboard.h"
+#include "ui/keys_file.h"
 #include "ui/qt_draw_target.h"
 
 class QAction;
@@ -34,6 +35,7 @@ class ServerOptionsDialog;
 class SessionDialog;
 class GameOverDialog;
 class Joysticks;
+class KeysDialog;
 class SoundCues;
 class VisualOptionsDialog;
 
@@ -117,6 +119,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void CreateClick(int localPlayer);
   void LoadMapClick();
   void OptionsClick();
+  void KeysClick();
   void AboutClick();
   void StartMultiplayerClick();
   void StopMultiplayerClick();
@@ -135,6 +138,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameState state_;
   QtDrawTarget drawing_;
   KeyboardState keyboard_;
+  KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
   LogicalInputs localInput_;  // read once at the start of each tick
@@ -170,6 +174,7 @@ class MainWindow : public QMainWindow, public GameHooks {
 
   CreatePlayerDialog* createDialog_ = nullptr;
   VisualOptionsDialog* optionsDialog_ = nullptr;
+  KeysDialog* keysDialog_ = nullptr;
   AboutDialog* aboutDialog_ = nullptr;
   GameOverDialog* gameOverDialog_ = nullptr;
   ServerOptionsDialog* serverDialog_ = nullptr;

@@ -150,6 +150,59 @@ TEST(KeyboardState, MenuShortcutsKeepTheirKeysButReleasesAlwaysCount) {
   EXPECT_FALSE(Press(keyboard, Qt::Key_B));
 }
 
+// The keyboard reads through the assignment: an own table moves keys between actions and
+// players, a cleared key feeds nothing, a key on two actions drives both, Tab stays the names.
+TEST(KeyboardState, FollowsItsAssignment) {
+  KeyAssignment own = DefaultKeyAssignment();
+  own.At(1, KeyAction::ActionOne) = {{PhysicalKey{Qt::Key_B, false}, PhysicalKey{}}, PadButton::None};
+  own.At(1, KeyAction::Up).Keys[1] = PhysicalKey{};                   // Up arrow cleared
+  own.At(2, KeyAction::Right).Keys[1] = PhysicalKey{Qt::Key_K, false};  // K also on player two's right
+  own.At(2, KeyAction::Left).Keys[0] = PhysicalKey{Qt::Key_Plus, true};
+
+  KeyboardState keyboard;
+  keyboard.SetAssignment(own);
+  EXPECT_FALSE(Press(keyboard, Qt::Key_Space));
+  EXPECT_FALSE(Press(keyboard, Qt::Key_Up));
+  EXPECT_FALSE(Press(keyboard, Qt::Key_Plus));  // the main keyboard's plus is another key
+  EXPECT_TRUE(Press(keyboard, Qt::Key_B));
+  EXPECT_TRUE(Press(keyboard, Qt::Key_K));
+  EXPECT_TRUE(Press(keyboard, Qt::Key_Plus, Keypad));
+  EXPECT_TRUE(Press(keyboard, Qt::Key_Tab));
+  EXPECT_EQ(keyboard.Sample(), Only({LogicalButton(1), LogicalUp, LogicalButton(12), LogicalButton(13),
+                                     LogicalButton(NamesButton)}));
+  Release(keyboard, Qt::Key_K);
+  Release(keyboard, Qt::Key_Plus, Keypad);
+  EXPECT_EQ(keyboard.Sample(), Only({LogicalButton(1), LogicalButton(NamesButton)}));
+
+  // A new assignment forgets what was held: B needs a new press to mean anything.
+  keyboard.SetAssignment(DefaultKeyAssignment());
+  EXPECT_EQ(keyboard.Sample(), LogicalInputs());
+  EXPECT_FALSE(Press(keyboard, Qt::Key_B));
+  EXPECT_TRUE(Press(keyboard, Qt::Key_Space));
+  EXPECT_EQ(keyboard.Sample(), Only({LogicalButton(1)}));
+}
+
+// Return, the keypad's Enter and every keypad key without Num Lock are the keys of the table.
+TEST(KeyboardState, EnterAndKeypadKeysAreOneKeyEach) {
+  KeyAssignment own;
+  own.At(1, KeyAction::Up).Keys[0] = PhysicalKey{Qt::Key_Return, false};
+  own.At(1, KeyAction::Down).Keys[0] = PhysicalKey{Qt::Key_5, true};
+  own.At(1, KeyAction::Left).Keys[0] = PhysicalKey{Qt::Key_Period, true};
+  own.At(1, KeyAction::Right).Keys[0] = PhysicalKey{Qt::Key_1, true};
+  KeyboardState keyboard;
+  keyboard.SetAssignment(own);
+  Press(keyboard, Qt::Key_Enter, Keypad);
+  Press(keyboard, Qt::Key_Clear, Keypad);
+  Press(keyboard, Qt::Key_Delete, Keypad);
+  Press(keyboard, Qt::Key_End, Keypad);
+  EXPECT_EQ(keyboard.Sample(), Only({LogicalUp, LogicalDown, LogicalLeft, LogicalRight}));
+  Release(keyboard, Qt::Key_Return);
+  Release(keyboard, Qt::Key_5, Keypad);
+  Release(keyboard, Qt::Key_Period, Keypad);
+  Release(keyboard, Qt::Key_1, Keypad);
+  EXPECT_EQ(keyboard.Sample(), LogicalInputs());
+}
+
 TEST(Joystick, StickAndPadFeedTheSameDirections) {
   struct Case {
     int16_t X, Y;

@@ -32,7 +32,11 @@
 #include "ui/session_dialog.h"
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
+#include "ui/keys_dialog.h"
 #include "ui/visual_options_dialog.h"
+#include "ui/ui_test_support.h"
+#include <QTableWidget>
+#include <fstream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -198,7 +202,7 @@ TEST_F(MainWindowTest, VisualOptionsApplyOnOkAndReachTheFileAtClose) {
     static_cast<VisualOptionsDialog&>(dialog).SetOptions(chosen);
     return int(QDialog::Accepted);
   };
-  window->Menu("View1")->actions().last()->trigger();
+  window->Item("Options1")->trigger();
   EXPECT_TRUE(State().ShowProfessions);
   EXPECT_FALSE(State().PlaySounds);
   window->close();
@@ -504,6 +508,68 @@ TEST_F(WindowKeysTest, NothingIsHeldOrTappedOnceTheWindowLosesTheInput) {
   EXPECT_EQ(TickWord(1), 0);  // J went down before: it needs a new press
   Press(Qt::Key_J);
   EXPECT_EQ(TickWord(1), InputDown);
+}
+
+// "Keys..." comes last in "Visual". On "Ok" the keyboard follows at once and keys.cfg keeps
+// the keys, with the file's other options, for the next start; bomber.cfg is not touched.
+// "Cancel" changes nothing.
+TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
+  const QList<QAction*> items = window->Menu("View1")->actions();
+  ASSERT_GE(items.size(), 2);
+  EXPECT_EQ(items[items.size() - 2]->text(), "&Options...");
+  EXPECT_EQ(items.last()->text(), "&Keys...");
+  { std::ofstream(dir / "keys.cfg", std::ios::binary) << "detonia-keys 1\noption zoom 2\n"; }
+
+  // Player one's bomb on B, by a click on the cell and a key press.
+  int answer = QDialog::Rejected;
+  window->Answer = [&answer](QDialog& dialog) {
+    dialog.show();
+    auto* table = Child<QTableWidget>(dialog, "PlayerOneKeys");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(4, 0)).center());
+    QTest::keyClick(table, Qt::Key_B);
+    dialog.hide();
+    return answer;
+  };
+  const auto reactivate = [this] {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window.get());
+  };
+  const auto readFile = [this](const char* name) {
+    std::ifstream file(dir / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  CreateBoth();
+  window->Item("Keys1")->trigger();
+  ASSERT_TRUE(reactivate());
+  Press(Qt::Key_B);
+  EXPECT_EQ(TickWord(1), 0) << "Cancel took the keys";
+  EXPECT_EQ(readFile("keys.cfg"), "detonia-keys 1\noption zoom 2\n");
+
+  answer = QDialog::Accepted;
+  window->Item("Keys1")->trigger();
+  ASSERT_TRUE(reactivate());
+  Press(Qt::Key_B);
+  EXPECT_EQ(TickWord(1), InputActionOne);
+  Release(Qt::Key_B);
+  Press(Qt::Key_Space);
+  EXPECT_EQ(TickWord(1), 0);
+  Release(Qt::Key_Space);
+  const std::string saved = readFile("keys.cfg");
+  EXPECT_NE(saved.find("\none action1 B PadA\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\noption zoom 2\n"), std::string::npos) << saved;
+  EXPECT_FALSE(std::filesystem::exists(dir / "bomber.cfg"));
+
+  // A new start in the same folder.
+  window->close();
+  EXPECT_EQ(readFile("bomber.cfg"), "NO\r\nNO\r\nYES\r\n");
+  SetUp();  // a new window
+  CreateBoth();
+  Press(Qt::Key_Space);
+  EXPECT_EQ(TickWord(1), 0);
+  Press(Qt::Key_B);
+  EXPECT_EQ(TickWord(1), InputActionOne);
+  Press(Qt::Key_Q);  // player two as before
+  EXPECT_EQ(TickWord(2), InputActionOne);
 }
 
 // A host that only watches has no local player; Tab still shows the names.
