@@ -17,6 +17,7 @@ class GameHooks;
 struct MsgPlayerCreated;
 
 inline constexpr char TeamAbsentText[] = "That team is not in the area";
+inline constexpr char NoTeamText[] = "No team is in the area";
 inline constexpr char ComputerPlayersFullText[] = "Eight computer players are the most";
 
 // On the host: a computer player in the round in progress, created again at the start of every

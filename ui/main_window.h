@@ -28,6 +28,7 @@ namespace detonia {
 
 class AboutDialog;
 class ChatWindow;
+class ComputerPlayerDialog;
 class ConnectingDialog;
 class CreatePlayerDialog;
 class ServerOptionsDialog;
@@ -115,6 +116,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void FormShow();
   void InitializeSurface();
   void CreateClick(int localPlayer);
+  void AddBotClick();
   void LoadMapClick();
   void OptionsClick();
   void AboutClick();
@@ -160,6 +162,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* create2_ = nullptr;
   QAction* destroy2_ = nullptr;
   QAction* loadMap_ = nullptr;
+  QAction* addBot_ = nullptr;
+  QAction* removeBots_ = nullptr;
   QAction* startMultiplayer_ = nullptr;
   QAction* stopMultiplayer_ = nullptr;
   QAction* server_ = nullptr;
@@ -169,6 +173,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QRect windowedPlace_;
 
   CreatePlayerDialog* createDialog_ = nullptr;
+  ComputerPlayerDialog* botDialog_ = nullptr;
   VisualOptionsDialog* optionsDialog_ = nullptr;
   AboutDialog* aboutDialog_ = nullptr;
   GameOverDialog* gameOverDialog_ = nullptr;
