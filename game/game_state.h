@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bot_brain.h"
 #include "game/constants.h"
 #include "game/random.h"
 #include "game/records.h"
@@ -17,6 +18,23 @@ struct MachineSlots {
   int32_t SessionId = 0;  // 0: the entry is free
   uint8_t SlotOne = 0;
   uint8_t SlotTwo = 0;
+};
+
+// A player that this machine's computer plays. On the host it drives a slot of its own; on a
+// client it stands in for the machine's player one or two and plays through MsgInput.
+struct ComputerPlayer {
+  bool InUse = false;
+  ShortString<NameCapacity> Name;  // Latin-1, as in the player table
+  uint8_t Team = 0;
+  uint8_t Class = 0;
+  BotLevel Level = BotLevel::Normal;
+  uint8_t Slot = 0;         // the slot it plays; 0 while it has none
+  uint8_t LocalPlayer = 0;  // on a client: the local player 1 or 2 it is; 0 on the host
+  bool Requested = false;   // a client asked for its player and waits for the host's answer
+  bool TeamWarned = false;  // a client said once that its team is not in the area
+  uint16_t Word = 0;        // on a client: the word it gives this tick in place of the keys
+  Random Rng{0};            // its own draws, so the game's draws stay in their order
+  BotMind Mind;
 };
 
 struct SentPosition {
@@ -63,7 +81,11 @@ struct GameState {
   bool ShowNames = false;
   bool PlaySounds = false;
 
+  uint64_t Seed = 0;  // what the generator was seeded with at start-up
   Random Rng;
+
+  // Entries 1..8; entry 0 unused.
+  std::array<ComputerPlayer, PlayerSlotCount + 1> Bots{};
 };
 
 }  // namespace detonia

@@ -107,6 +107,9 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
     if (machine.SlotOne == slot) machine.SlotOne = 0;
     if (machine.SlotTwo == slot) machine.SlotTwo = 0;
   }
+  // Nor by a computer player that played its earlier player.
+  for (ComputerPlayer& bot : state.Bots)
+    if (bot.Slot == slot) bot.Slot = 0;
   if (state.HostRole) SendToAll(state, hooks, MsgPlayerRemoved{static_cast<uint16_t>(slot)});
   for (int team = 1; team <= TeamCount; ++team)
     if (state.FlagCarrier[team] == slot) DropFlag(state, hooks, team);
@@ -114,6 +117,9 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
 
 uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer) {
   uint16_t word = hooks.ReadKeys(localPlayer) & InputKeyBits;
+  // A client's computer player stands in for its local player: its word takes the keys' place.
+  for (const ComputerPlayer& bot : state.Bots)
+    if (bot.InUse && bot.LocalPlayer == localPlayer) word = bot.Word & InputKeyBits;
   if (state.LeaveRequest[localPlayer]) word |= InputLeave;
   return word;
 }

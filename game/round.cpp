@@ -4,6 +4,7 @@
 
 #include "game/area_map.h"
 #include "game/bombs.h"
+#include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
@@ -13,7 +14,8 @@
 namespace detonia {
 
 void FormShow(GameState& state, GameHooks& hooks, std::optional<uint64_t> seed) {
-  state.Rng.Seed(seed ? *seed : SeedFromClock());
+  state.Seed = seed ? *seed : SeedFromClock();
+  state.Rng.Seed(state.Seed);
   state.HostRole = true;
   state.ClientRole = false;
   state.LocalSlot = {};
@@ -67,6 +69,8 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
   }
   UpdateScores(state, hooks);
   hooks.LayoutWindow();
+  // The machine's computer players play every round, as their people would create them again.
+  RecreateComputerPlayers(state, hooks);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/actions.h"
 #include "game/bombs.h"
+#include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
@@ -28,11 +29,15 @@ bool DXTimer1Timer(GameState& state, GameHooks& hooks) {
     for (int local = 1; local <= LocalPlayerCount; ++local)
       if (const int slot = state.LocalSlot[local]; slot != 0)
         state.Players[slot].InputWord = ReadInput(state, hooks, local);
+    ComputerPlayersStep(state, hooks);
     PlayerStep(state, hooks);
     if (state.RoundOver && !GameOver(state, hooks)) return false;
     SendPlayerMoves(state, hooks);
   }
-  if (state.ClientRole) SendClientInput(state, hooks);
+  if (state.ClientRole) {
+    ComputerPlayersStep(state, hooks);
+    SendClientInput(state, hooks);
+  }
   hooks.DrawFrame();
   return true;
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "game/area_map.h"
+#include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/latin1.h"
@@ -71,6 +73,10 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
         return std::nullopt;
       }
       config.Seed = seed;
+    } else if (key == "--bots") {
+      const auto bots = ParseBotLineup(value, PlayerSlotCount, error);
+      if (!bots) return std::nullopt;
+      config.Bots = *bots;
     } else {
       error = "unknown option " + key;
       return std::nullopt;
@@ -105,6 +111,13 @@ int RunDedicatedServer(const ServerConfig& config) {
   FormShow(state, hooks, config.Seed);
   if (config.Options) ApplyServerOptions(state, hooks, *config.Options);
   if (!LoadMapCommand(state, hooks, config.MapFile)) return 1;
+  for (const BotEntry& bot : config.Bots) {
+    if (!TeamInArea(state.Area, bot.Team)) {
+      std::cerr << "detonia server: the map has no " << TeamShortName(bot.Team) << " team for a computer player\n";
+      return 1;
+    }
+    AddComputerPlayer(state, hooks, ProposeBotName(state, bot.Team), bot.Team, bot.Class, bot.Level);
+  }
 
   HostOptions host{config.SessionName, config.PlayerName, config.Port ? config.Port : DefaultPort, config.Password};
   if (const std::string error = loop.Host(host); !error.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bot_lineup.h"
 #include "game/round.h"
 
 namespace detonia {
@@ -22,10 +23,11 @@ struct ServerConfig {
   std::string StateFile;       // the final tables, written when the server stops
   bool FullArea = false;       // the state file lists every non-zero cell
   std::optional<uint64_t> Seed;
+  std::vector<BotEntry> Bots;  // computer players, created once the map is loaded
 };
 
 // Reads "--server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
-// [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]"; an error
+// [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N] [--bots LINEUP]"; an error
 // text when they do not make sense.
 std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/round.h"
@@ -31,6 +32,10 @@ std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::stri
       config.StateFile = value;
     } else if (key == "--trace") {
       config.TraceFile = value;
+    } else if (key == "--bots") {
+      const auto bots = ParseBotLineup(value, LocalPlayerCount, error);
+      if (!bots) return std::nullopt;
+      config.Bots = *bots;
     } else if (key == "--password-file") {
       const auto password = ReadPasswordFile(value);
       if (!password) {
@@ -51,6 +56,7 @@ std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::stri
     error = "--join takes HOST or HOST:PORT with a port from 1 to 65535";
     return std::nullopt;
   }
+  if (config.PlayerName.empty() && !config.Bots.empty()) config.PlayerName = DefaultBotMachineName;
   if (config.PlayerName.empty()) {
     error = "--join needs --name NAME";
     return std::nullopt;
@@ -67,6 +73,9 @@ int RunHeadlessClient(const HeadlessConfig& config) {
   HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceReceived(&traceFile);
   FormShow(state, hooks);
+  for (size_t i = 0; i < config.Bots.size(); ++i)
+    AddClientComputerPlayer(state, static_cast<int>(i) + 1, config.Bots[i].Team, config.Bots[i].Class,
+                            config.Bots[i].Level);
 
   bool joined = false;
   bool ended = false;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "game/computer_players.h"
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/round.h"
@@ -149,6 +150,7 @@ void HostLoop::OnAddPlayer(const SessionPlayer& player) {
     state_.ClientRole = true;
     state_.HostId = 0;
     ResetRound(state_, hooks_);
+    DropHostComputerPlayers(state_);
     if (Joined) Joined();
   }
   play_.OnAddPlayer(player);

@@ -4,6 +4,7 @@
 
 #include "game/area_map.h"
 #include "game/bombs.h"
+#include "game/computer_players.h"
 #include "game/cues.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
@@ -173,7 +174,10 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    if (cell.Layer == BlockLayer && cell.Value == BlockBuildingStage1) PlayCue(s, hooks_, Cue::Build);
                    SetCell(s, hooks_, cell.Layer, cell.Column, cell.Row, cell.Value);
                  },
-                 [&](const MsgPlayerCreated& created) { ApplyPlayerCreated(s, created); },
+                 [&](const MsgPlayerCreated& created) {
+                   ApplyPlayerCreated(s, created);
+                   ClaimComputerPlayerSlot(s, created);
+                 },
                  [&](const MsgBombPlaced& placed) { ApplyBombPlaced(s, hooks_, placed); },
                  [&](const MsgBombStage& stage) {
                    s.Bombs[stage.Bomb].Fuse = stage.Fuse;

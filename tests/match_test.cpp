@@ -14,13 +14,14 @@ detonia-match 1
 seed 42
 settings flags=1 score=0 random=1 reset=1 mines=0 kills=7
 map maps/arena.dtm   # relative to the match file
-ticks 400
+ticks 500
 at 90 destroy two
 at 1 create one "Alice \"A\"" 1 1
 at 1 create two "Bob" 2 2
 at 40 keys one 0x0008
 at 300 loadmap other.dtm
 at 300 settings kills=3
+at 500 bot "Robo" 2 2 hard
 )", "/base");
   ASSERT_TRUE(parse.Parsed) << parse.Errors.front();
   const Match& m = *parse.Parsed;
@@ -29,8 +30,8 @@ at 300 settings kills=3
   EXPECT_FALSE(m.Settings.ScoreEnabled || m.Settings.MinesEnabled);
   EXPECT_EQ(m.Settings.KillsLimit, 7);
   EXPECT_EQ(m.MapPath, "/base/maps/arena.dtm");
-  EXPECT_EQ(m.Ticks, 400);
-  ASSERT_EQ(m.Events.size(), 6u);
+  EXPECT_EQ(m.Ticks, 500);
+  ASSERT_EQ(m.Events.size(), 7u);
   // By tick, and in file order within a tick.
   EXPECT_EQ(m.Events[0].Name, "Alice \"A\"");
   EXPECT_EQ(m.Events[1].Name, "Bob");
@@ -40,6 +41,11 @@ at 300 settings kills=3
   EXPECT_EQ(m.Events[3].Player, 2);
   EXPECT_EQ(m.Events[4].MapPath, "/base/other.dtm");
   EXPECT_EQ(m.Events[5].Options.KillsLimit, 3);
+  EXPECT_EQ(m.Events[6].What, MatchEvent::Kind::Bot);
+  EXPECT_EQ(m.Events[6].Name, "Robo");
+  EXPECT_EQ(m.Events[6].Team, BlueTeam);
+  EXPECT_EQ(m.Events[6].Class, ClassEngineer);
+  EXPECT_EQ(m.Events[6].Level, BotLevel::Hard);
 }
 
 TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
@@ -62,6 +68,9 @@ TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
       {"detonia-match 1\nticks 5\nsettings speed=2\n", "unknown setting speed"},
       {"detonia-match 1\nticks 5\nmap-hex 00ff\n", "the 1675 bytes"},
       {"detonia-match 1\nticks 5\nwhatever\n", "unknown line whatever"},
+      {"detonia-match 1\nticks 5\nat 1 bot \"R\" 1 1 awful\n", "the level is easy, normal or hard"},
+      {"detonia-match 1\nticks 5\nat 1 bot \"R\" 0 1 easy\n", "the team is 1 to 4"},
+      {"detonia-match 1\nticks 5\nat 1 bot \"R\" 1 1\n", "write: at TICK bot"},
   };
   for (const auto& [text, expected] : cases) {
     const auto parse = ParseMatch(text, ".");
@@ -101,6 +110,17 @@ TEST(RunMatch, MapHexPlaysAndReportsRefusedEvents) {
   EXPECT_NE(report.find("team 1 kills=0 score=0 place=0\n"), std::string::npos);
   EXPECT_NE(report.find("flag 4 carrier=0\n"), std::string::npos);
   EXPECT_EQ(report.find("cell "), std::string::npos);
+}
+
+TEST(RunMatch, AComputerPlayerThatCannotJoinIsReported) {
+  const std::string text = "detonia-match 1\nseed 1\nmap-hex " + HexOf(test::OpenField()) +
+                           "\nticks 2\nat 1 bot \"Gus\" 4 1 easy\nat 2 bot \"Rob\" 1 1 easy\n";
+  const auto parse = ParseMatch(text, ".");
+  ASSERT_TRUE(parse.Parsed);
+  std::ostringstream trace;
+  const MatchOutcome outcome = RunMatch(*parse.Parsed, &trace);
+  ASSERT_EQ(outcome.Problems, std::vector<std::string>{"tick 1: bot \"Gus\": That team is not in the area"});
+  EXPECT_NE(trace.str().find("2 all MsgPlayerCreated 05 01 03 52 6f 62"), std::string::npos) << trace.str();
 }
 
 }  // namespace

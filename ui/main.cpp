@@ -1,7 +1,9 @@
 // detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]] [--discovery ADDRESS[:PORT],...]
 // detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE] [--password-file FILE] [--full-area]
+//         [--bots LINEUP]
 // detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
-//         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area]
+//         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N] [--bots LINEUP]
+// LINEUP: TEAM:CLASS:LEVEL,... (red|blue|yellow|green, bomber|engineer, easy|normal|hard)
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -23,9 +25,12 @@ int Usage(const std::string& error) {
                "usage: detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]]\n"
                "               [--discovery ADDRESS[:PORT],...]\n"
                "       detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE]\n"
-               "               [--password-file FILE] [--full-area]\n"
+               "               [--password-file FILE] [--full-area] [--bots LINEUP]\n"
                "       detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
-               "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area]\n",
+               "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]\n"
+               "               [--bots LINEUP]\n"
+               "LINEUP: TEAM:CLASS:LEVEL,... with red|blue|yellow|green, bomber|engineer, easy|normal|hard;\n"
+               "        at most eight for a server, one or two (players one and two) for a headless client\n",
                error.c_str());
   return 2;
 }

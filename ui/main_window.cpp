@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include "game/area_map.h"
+#include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/scores.h"
@@ -22,6 +23,7 @@
 #include "net/enet_session.h"
 #include "ui/about_dialog.h"
 #include "ui/chat_window.h"
+#include "ui/computer_player_dialog.h"
 #include "ui/connecting_dialog.h"
 #include "ui/create_player_dialog.h"
 #include "ui/fonts.h"
@@ -104,6 +106,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   createDialog_ = new CreatePlayerDialog(this);
+  botDialog_ = new ComputerPlayerDialog(this);
   optionsDialog_ = new VisualOptionsDialog(this);
   keysDialog_ = new KeysDialog(this);
   aboutDialog_ = new AboutDialog(this);
@@ -210,8 +213,17 @@ void MainWindow::BuildMenus() {
   loadMap_ = bomberMenu_->addAction("&Load map", this, &MainWindow::LoadMapClick);
   bomberMenu_->addSeparator();
   bomberMenu_->addAction("E&xit", this, &QWidget::close);
+  // Computer players come after everything else, so no earlier item moves.
+  bomberMenu_->addSeparator();
+  addBot_ = bomberMenu_->addAction("&Add computer player...", this, &MainWindow::AddBotClick);
+  removeBots_ = bomberMenu_->addAction("&Remove computer players", this, [this] {
+    if (state_.HostRole) RemoveComputerPlayers(state_, *this);
+  });
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this] {
     loadMap_->setEnabled(state_.HostRole);
+    // A client's players are the people at its keyboard; computer players belong to the host.
+    addBot_->setEnabled(state_.HostRole);
+    removeBots_->setEnabled(state_.HostRole && HasComputerPlayers(state_));
     destroy1_->setEnabled(!create1_->isEnabled());
     destroy2_->setEnabled(!create2_->isEnabled());
   });
@@ -246,7 +258,7 @@ void MainWindow::BuildMenus() {
       {create1_, "Create1"},      {destroy1_, "Destroy1"},          {create2_, "Create2"},
       {destroy2_, "Destroy2"},    {loadMap_, "N1"},                 {startMultiplayer_, "Runserver1"},
       {stopMultiplayer_, "Connectto1"}, {server_, "Server1"},       {chat_, "EchooftheDaBoom1"},
-      {fullScreen_, "Fullscreen1"}};
+      {fullScreen_, "Fullscreen1"}, {addBot_, "AddBot1"},           {removeBots_, "RemoveBots1"}};
   for (const auto& [action, name] : names) action->setObjectName(name);
   bomberMenu_->setObjectName("Bomber1");
   multiplayerMenu_->setObjectName("Multiplayer1");
@@ -412,6 +424,25 @@ void MainWindow::CreateClick(int localPlayer) {
   if (RunDialog(*createDialog_) != QDialog::Accepted) return;
   CreateLocalPlayer(state_, *this, localPlayer, RecordText(createDialog_->PlayerName(), NameCapacity),
                     createDialog_->Team(), createDialog_->PlayerClass());
+}
+
+void MainWindow::AddBotClick() {
+  if (!state_.HostRole) return;
+  if (!HasFreePlayerSlot(state_)) {
+    SetStatusText(AllSlotsTakenText);
+    return;
+  }
+  const int team = ProposeBotTeam(state_);
+  if (team == 0) {
+    SetStatusText(NoTeamText);
+    return;
+  }
+  std::array<bool, TeamCount> present{};
+  for (int t = 1; t <= TeamCount; ++t) present[t - 1] = TeamInArea(state_.Area, t);
+  botDialog_->Prepare(present, team, [this](int t) { return ShownText(ProposeBotName(state_, t)); });
+  if (RunDialog(*botDialog_) != QDialog::Accepted) return;
+  AddComputerPlayer(state_, *this, RecordText(botDialog_->PlayerName(), NameCapacity), botDialog_->Team(),
+                    botDialog_->PlayerClass(), botDialog_->Level());
 }
 
 void MainWindow::LoadMapClick() {

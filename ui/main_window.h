@@ -29,6 +29,7 @@ namespace detonia {
 
 class AboutDialog;
 class ChatWindow;
+class ComputerPlayerDialog;
 class ConnectingDialog;
 class CreatePlayerDialog;
 class ServerOptionsDialog;
@@ -117,6 +118,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void FormShow();
   void InitializeSurface();
   void CreateClick(int localPlayer);
+  void AddBotClick();
   void LoadMapClick();
   void OptionsClick();
   void KeysClick();
@@ -164,6 +166,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* create2_ = nullptr;
   QAction* destroy2_ = nullptr;
   QAction* loadMap_ = nullptr;
+  QAction* addBot_ = nullptr;
+  QAction* removeBots_ = nullptr;
   QAction* startMultiplayer_ = nullptr;
   QAction* stopMultiplayer_ = nullptr;
   QAction* server_ = nullptr;
@@ -173,6 +177,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QRect windowedPlace_;
 
   CreatePlayerDialog* createDialog_ = nullptr;
+  ComputerPlayerDialog* botDialog_ = nullptr;
   VisualOptionsDialog* optionsDialog_ = nullptr;
   KeysDialog* keysDialog_ = nullptr;
   AboutDialog* aboutDialog_ = nullptr;

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include <future>
 
 #include "game/area_map.h"
+#include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/tick.h"
@@ -27,6 +28,7 @@
 #include "net/messages.h"
 #include "net_support.h"
 #include "ui/chat_window.h"
+#include "ui/computer_player_dialog.h"
 #include "ui/create_player_dialog.h"
 #include "ui/loopback_host.h"
 #include "ui/session_dialog.h"
@@ -833,6 +835,113 @@ TEST_F(MainWindowTest, JoinAtStartUp) {
     EXPECT_EQ(joining.CurrentSession(), nullptr);
     EXPECT_TRUE(joining.State().HostRole);
   }
+}
+
+// Computer players in the window: two items after every earlier one of the "Bomber" menu.
+class ComputerPlayersWindowTest : public MainWindowTest {
+ protected:
+  const std::string arena = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
+  void LoadArena() {
+    window->MapFileToChoose = QString::fromStdString(arena);
+    window->Item("N1")->trigger();
+    ASSERT_TRUE(TeamInArea(State().Area, RedTeam) && TeamInArea(State().Area, BlueTeam));
+    ASSERT_FALSE(TeamInArea(State().Area, YellowTeam));
+  }
+};
+
+TEST_F(ComputerPlayersWindowTest, ComeAfterEveryEarlierItem) {
+  const QList<QAction*> items = window->Menu("Bomber1")->actions();
+  ASSERT_EQ(items.size(), 9);
+  EXPECT_EQ(items[3], window->Item("N1"));
+  EXPECT_EQ(items[5]->text(), "E&xit");
+  EXPECT_TRUE(items[6]->isSeparator());
+  EXPECT_EQ(items[7], window->Item("AddBot1"));
+  EXPECT_EQ(items[8], window->Item("RemoveBots1"));
+  EXPECT_EQ(items[7]->text(), "&Add computer player...");
+  EXPECT_EQ(items[8]->text(), "&Remove computer players");
+}
+
+TEST_F(ComputerPlayersWindowTest, TheDialogProposesTheSmallestTeamAndAFreeName) {
+  LoadArena();
+  CreatePlayer(State(), *window, "Red bot 1", RedTeam, ClassBomber);
+  CreatePlayer(State(), *window, "Bea", BlueTeam, ClassBomber);
+  CreatePlayer(State(), *window, "Bob", BlueTeam, ClassBomber);
+  std::vector<QString> names;
+  window->Answer = [&](QDialog& dialog) {
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "BotTeam1")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(dialog, "BotTeam3")->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "BotBomber")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(dialog, "BotLevel")->currentText(), "Normal");
+    auto* name = Child<QLineEdit>(dialog, "BotName");
+    names.push_back(name->text());
+    Child<QRadioButton>(dialog, "BotTeam2")->click();
+    names.push_back(name->text());
+    Child<QRadioButton>(dialog, "BotTeam1")->click();
+    names.push_back(name->text());
+    name->setText("Rusty");  // a name of one's own stays whatever the team
+    Child<QRadioButton>(dialog, "BotTeam2")->click();
+    names.push_back(name->text());
+    Child<QRadioButton>(dialog, "BotEngineer")->click();
+    Child<QComboBox>(dialog, "BotLevel")->setCurrentText("Hard");
+    Child<QPushButton>(dialog, "BotAdd")->click();
+    return dialog.result();
+  };
+  window->Open("Bomber1");
+  window->Item("AddBot1")->trigger();
+  ASSERT_EQ(window->DialogsShown, std::vector<QString>{"Add computer player"});
+  EXPECT_EQ(names, (std::vector<QString>{"Red bot 2", "Blue bot 1", "Red bot 2", "Rusty"}));
+  const ComputerPlayer& bot = State().Bots[1];
+  ASSERT_TRUE(bot.InUse);
+  EXPECT_EQ(bot.Level, BotLevel::Hard);
+  ASSERT_EQ(bot.Slot, 4);
+  EXPECT_EQ(State().Players[4].Name.Text(), "Rusty");
+  EXPECT_EQ(State().Players[4].Team, BlueTeam);
+  EXPECT_EQ(State().Players[4].Class, ClassEngineer);
+}
+
+TEST_F(ComputerPlayersWindowTest, OneAddedAlonePlaysUntilRemoved) {
+  LoadArena();
+  window->Answer = [](QDialog&) { return int(QDialog::Accepted); };  // as proposed
+  window->Open("Bomber1");
+  EXPECT_FALSE(window->Item("RemoveBots1")->isEnabled());
+  window->Item("AddBot1")->trigger();
+  const PlayerSlot& bot = State().Players[1];
+  ASSERT_TRUE(bot.InUse);
+  EXPECT_EQ(bot.Name.Text(), "Red bot 1");
+  const uint16_t x = bot.X, y = bot.Y;
+  bool moved = false;
+  for (int tick = 0; tick < 3000 && !moved; ++tick) {
+    window->Tick();
+    moved = bot.X != x || bot.Y != y;
+  }
+  EXPECT_TRUE(moved) << "nobody at the keyboard, and still it walks";
+
+  window->Open("Bomber1");
+  ASSERT_TRUE(window->Item("RemoveBots1")->isEnabled());
+  window->Item("RemoveBots1")->trigger();
+  window->Tick();
+  EXPECT_FALSE(State().Players[1].InUse);
+  window->Open("Bomber1");
+  EXPECT_FALSE(window->Item("RemoveBots1")->isEnabled());
+}
+
+TEST_F(ComputerPlayersWindowTest, NoneOnAClientAndNoDialogWhenNoneCanPlay) {
+  window->Open("Bomber1");
+  window->Item("AddBot1")->trigger();  // no area: no team to play for
+  EXPECT_TRUE(window->DialogsShown.empty());
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), NoTeamText);
+
+  LoadArena();
+  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), *window, "P", RedTeam, ClassBomber);
+  window->Item("AddBot1")->trigger();
+  EXPECT_TRUE(window->DialogsShown.empty());
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), AllSlotsTakenText);
+
+  State().HostRole = false;
+  State().ClientRole = true;
+  window->Open("Bomber1");
+  EXPECT_FALSE(window->Item("AddBot1")->isEnabled());
+  EXPECT_FALSE(window->Item("RemoveBots1")->isEnabled());
 }
 
 }  // namespace

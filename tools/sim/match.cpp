@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "game/area_map.h"
+#include "game/bot_lineup.h"
+#include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/tick.h"
 #include "net/messages.h"
@@ -134,6 +136,19 @@ bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::pa
       error = "the class is 1 (Bomber) or 2 (Engineer)";
       return false;
     }
+  } else if (what == "bot") {
+    event.What = MatchEvent::Kind::Bot;
+    if (!arguments(4, "bot \"NAME\" TEAM CLASS easy|normal|hard")) return false;
+    event.Name = Unquoted(words[3]);
+    if (event.Name.empty()) { error = "a player needs a name"; return false; }
+    if (!ParseNumber(words[4], event.Team) || !IsTeamNumber(event.Team)) { error = "the team is 1 to 4"; return false; }
+    if (!ParseNumber(words[5], event.Class) || (event.Class != ClassBomber && event.Class != ClassEngineer)) {
+      error = "the class is 1 (Bomber) or 2 (Engineer)";
+      return false;
+    }
+    const auto level = ParseBotLevel(words[6]);
+    if (!level) { error = "the level is easy, normal or hard"; return false; }
+    event.Level = *level;
   } else if (what == "keys") {
     event.What = MatchEvent::Kind::Keys;
     if (!arguments(2, "keys one|two WORD")) return false;
@@ -173,6 +188,8 @@ class SimHooks : public GameHooks {
     if (trace_) *trace_ << TraceLine(Tick, recipient, EncodeMessage(message).View()) << '\n';
   }
   uint16_t ReadKeys(int localPlayer) override { return Keys[localPlayer]; }
+  void SetStatusText(const std::string& text) override { Status = text; }
+  std::string Status;  // the status line as last set
   // Every successful load or received area ends in fitting the view to it.
   void FitViewToArea(int, int) override { outcome_.LastLoaded = outcome_.State.Area; }
   void ShowGameOver(const GameOverRanking&) override { ++outcome_.GamesOver; }
@@ -214,6 +231,11 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, SimHooks& hooks) {
       break;
     case MatchEvent::Kind::Settings:
       ApplyServerOptions(state, hooks, event.Options);
+      break;
+    case MatchEvent::Kind::Bot:
+      // Refused as the window refuses it: every slot taken, or a team the area does not have.
+      if (!AddComputerPlayer(state, hooks, event.Name, event.Team, event.Class, event.Level))
+        hooks.Problem("bot \"" + event.Name + "\": " + hooks.Status);
       break;
   }
 }

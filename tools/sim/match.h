@@ -16,7 +16,7 @@
 namespace detonia {
 
 struct MatchEvent {
-  enum class Kind { Create, Keys, Destroy, LoadMap, Settings };
+  enum class Kind { Create, Keys, Destroy, LoadMap, Settings, Bot };
   Kind What = Kind::Create;
   int64_t Tick = 0;
   int Line = 0;
@@ -27,6 +27,7 @@ struct MatchEvent {
   uint16_t Keys = 0;
   std::string MapPath;  // resolved against the match file's folder
   ServerOptions Options;
+  BotLevel Level = BotLevel::Normal;  // a computer player's
 };
 
 struct Match {

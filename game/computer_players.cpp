@@ -1,0 +1,181 @@
+#include "game/computer_players.h"
+
+#include "game/area_map.h"
+#include "game/bot_lineup.h"
+#include "game/game_hooks.h"
+#include "game/game_state.h"
+#include "game/message_records.h"
+#include "game/players.h"
+#include "game/round.h"
+
+namespace detonia {
+
+namespace {
+
+// Each computer player draws from a sequence of its own, fixed by the game's seed and its
+// entry, so a recorded match plays the same every time.
+uint64_t BotSeed(const GameState& state, int entry) {
+  return state.Seed ^ (static_cast<uint64_t>(entry) * 0x9E3779B97F4A7C15ull);
+}
+
+ComputerPlayer* FreeEntry(GameState& state, int& entry) {
+  for (entry = 1; entry <= PlayerSlotCount; ++entry)
+    if (!state.Bots[entry].InUse) return &state.Bots[entry];
+  return nullptr;
+}
+
+bool ValidClass(int playerClass) { return playerClass == ClassBomber || playerClass == ClassEngineer; }
+
+uint16_t Think(const GameState& state, ComputerPlayer& bot) {
+  if (bot.Slot == 0 || !state.Players[bot.Slot].InUse) return 0;
+  return ThinkBot(state, bot.Slot, bot.Level, bot.Mind, bot.Rng) & InputKeyBits;
+}
+
+// A client's computer player asks for its player as the "Create" item would, once the host's
+// area has come and whenever a new one enables "Create" again.
+void AskForPlayer(GameState& state, GameHooks& hooks, ComputerPlayer& bot) {
+  if (state.HostId == 0 || !state.CreateEnabled[bot.LocalPlayer]) return;
+  if (!TeamInArea(state.Area, bot.Team)) {
+    if (!bot.TeamWarned)
+      hooks.ShowError(std::string("computer player ") + std::to_string(bot.LocalPlayer) + ": the " +
+                      TeamShortName(bot.Team) + " team is not in the area");
+    bot.TeamWarned = true;
+    return;
+  }
+  if (bot.Name.Length == 0) bot.Name.Assign(ProposeBotName(state, bot.Team));
+  bot.Mind = BotMind{};
+  bot.Requested = CreateLocalPlayer(state, hooks, bot.LocalPlayer, bot.Name.Text(), bot.Team, bot.Class);
+}
+
+}  // namespace
+
+bool AddComputerPlayer(GameState& state, GameHooks& hooks, const std::string& name, int team, int playerClass,
+                       BotLevel level) {
+  if (!state.HostRole || !ValidClass(playerClass)) return false;
+  if (!HasFreePlayerSlot(state)) {
+    hooks.SetStatusText(AllSlotsTakenText);
+    return false;
+  }
+  if (!TeamInArea(state.Area, team)) {
+    hooks.SetStatusText(TeamAbsentText);
+    return false;
+  }
+  int entry = 0;
+  ComputerPlayer* bot = FreeEntry(state, entry);
+  if (!bot) {
+    hooks.SetStatusText(ComputerPlayersFullText);
+    return false;
+  }
+  *bot = ComputerPlayer{};
+  bot->InUse = true;
+  bot->Name.Assign(name);
+  bot->Team = static_cast<uint8_t>(team);
+  bot->Class = static_cast<uint8_t>(playerClass);
+  bot->Level = level;
+  bot->Rng.Seed(BotSeed(state, entry));
+  bot->Slot = CreatePlayer(state, hooks, bot->Name.Text(), team, playerClass);
+  return true;
+}
+
+bool AddClientComputerPlayer(GameState& state, int localPlayer, int team, int playerClass, BotLevel level) {
+  if (localPlayer < 1 || localPlayer > LocalPlayerCount || !IsTeamNumber(team) || !ValidClass(playerClass))
+    return false;
+  for (const ComputerPlayer& other : state.Bots)
+    if (other.InUse && other.LocalPlayer == localPlayer) return false;
+  int entry = 0;
+  ComputerPlayer* bot = FreeEntry(state, entry);
+  if (!bot) return false;
+  *bot = ComputerPlayer{};
+  bot->InUse = true;
+  bot->Team = static_cast<uint8_t>(team);
+  bot->Class = static_cast<uint8_t>(playerClass);
+  bot->Level = level;
+  bot->LocalPlayer = static_cast<uint8_t>(localPlayer);
+  bot->Rng.Seed(BotSeed(state, entry));
+  return true;
+}
+
+void RemoveComputerPlayers(GameState& state, GameHooks& hooks) {
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse) continue;
+    if (bot.LocalPlayer != 0) {
+      DestroyLocalPlayer(state, hooks, bot.LocalPlayer);
+    } else if (bot.Slot != 0 && state.Players[bot.Slot].InUse) {
+      // The player step removes it at the next tick, as it removes a person who leaves.
+      state.Players[bot.Slot].InputWord = InputLeave;
+    }
+    bot = ComputerPlayer{};
+  }
+}
+
+bool HasComputerPlayers(const GameState& state) {
+  for (const ComputerPlayer& bot : state.Bots)
+    if (bot.InUse) return true;
+  return false;
+}
+
+void ComputerPlayersStep(GameState& state, GameHooks& hooks) {
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse) continue;
+    if (state.HostRole && bot.LocalPlayer == 0) {
+      if (bot.Slot != 0 && state.Players[bot.Slot].InUse) state.Players[bot.Slot].InputWord = Think(state, bot);
+    } else if (state.ClientRole && bot.LocalPlayer != 0) {
+      bot.Word = Think(state, bot);
+      if (bot.Slot == 0) AskForPlayer(state, hooks, bot);
+    }
+  }
+}
+
+void RecreateComputerPlayers(GameState& state, GameHooks& hooks) {
+  if (!state.HostRole) return;
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || bot.LocalPlayer != 0 || bot.Slot != 0) continue;
+    bot.Mind = BotMind{};
+    bot.Slot = CreatePlayer(state, hooks, bot.Name.Text(), bot.Team, bot.Class);
+  }
+}
+
+void ClaimComputerPlayerSlot(GameState& state, const MsgPlayerCreated& created) {
+  if (created.Slot < 1 || created.Slot > PlayerSlotCount) return;
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || bot.LocalPlayer == 0 || !bot.Requested) continue;
+    if (bot.Name.View() != created.Name.View() || bot.Team != created.Team || bot.Class != created.Class) continue;
+    bot.Slot = created.Slot;
+    bot.Requested = false;
+    return;
+  }
+}
+
+void DropHostComputerPlayers(GameState& state) {
+  for (ComputerPlayer& bot : state.Bots)
+    if (bot.InUse && bot.LocalPlayer == 0) bot = ComputerPlayer{};
+}
+
+int ProposeBotTeam(const GameState& state) {
+  int best = 0;
+  int fewest = 0;
+  for (int team = 1; team <= TeamCount; ++team) {
+    if (!TeamInArea(state.Area, team)) continue;
+    int players = 0;
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+      players += state.Players[slot].InUse && state.Players[slot].Team == team;
+    if (best == 0 || players < fewest) {
+      best = team;
+      fewest = players;
+    }
+  }
+  return best;
+}
+
+std::string ProposeBotName(const GameState& state, int team) {
+  for (int n = 1;; ++n) {
+    const std::string name = std::string(TeamShortName(team)) + " bot " + std::to_string(n);
+    bool taken = false;
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+      taken |= state.Players[slot].InUse && state.Players[slot].Name.View() == name;
+    for (const ComputerPlayer& bot : state.Bots) taken |= bot.InUse && bot.Name.View() == name;
+    if (!taken) return name;
+  }
+}
+
+}  // namespace detonia
