@@ -84,6 +84,9 @@ void QtDrawTarget::Fit(int width, int height) {
 // A square of the atlas onto an image, clipped to both, skipping transparent pixels.
 void QtDrawTarget::Copy(QImage& destination, int x, int y, int sourceX, int sourceY, int size) {
   if (sourceX < 0 || sourceY < 0 || sourceX + size > atlas_.width() || sourceY + size > atlas_.height()) return;
+  // Positions come from other machines too, as any 32-bit number: one wholly off the image
+  // goes before the clipping below could overflow on it.
+  if (x <= -size || y <= -size || x >= destination.width() || y >= destination.height()) return;
   const int left = std::max(0, -x);
   const int top = std::max(0, -y);
   const int right = std::min(size, destination.width() - x);
