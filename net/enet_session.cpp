@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -12,26 +11,13 @@
 #include <utility>
 
 #include "game/latin1.h"
+#include "net/session_frames.h"
 #include "net/sha256.h"
 
 namespace detonia {
 
 namespace {
 
-// Frames on the wire; the first byte says which.
-enum Frame : uint8_t {
-  FrameChallenge = 'C',  // host to a new connection: nonce, password wanted
-  FrameHello = 'H',      // answer: game, version, name, proof of the password
-  FrameWelcome = 'W',    // host: your id, the host's id, session name, the players so far
-  FrameRefuse = 'R',     // host: why not; the connection ends
-  FrameAdded = 'A',      // host: a machine joined
-  FrameDeleted = 'D',    // host: a machine left
-  FrameToHost = 'M',     // client: recipient id, then the message
-  FrameFromHost = 'G',   // host: sender id, then the message
-};
-constexpr char DiscoveryQuery[] = "DTNQ";
-constexpr char DiscoveryAnswer[] = "DTNA";
-constexpr size_t NonceSize = 16;
 constexpr size_t NameLimit = SessionTextCapacity;
 constexpr uint32_t TimeoutMinimum = 2000;
 constexpr uint32_t TimeoutMaximum = 6000;
@@ -42,79 +28,6 @@ void EnsureEnet() {
     if (enet_initialize() == 0) std::atexit(enet_deinitialize);
   });
 }
-
-// Little-endian writing and checked reading of frames.
-class Writer {
- public:
-  explicit Writer(uint8_t kind) { bytes_.push_back(kind); }
-  Writer& U8(uint8_t v) { bytes_.push_back(v); return *this; }
-  Writer& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
-  Writer& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) U8(uint8_t(uint32_t(v) >> (8 * i)));
-    return *this;
-  }
-  Writer& Text(std::string_view text) {
-    text = text.substr(0, NameLimit);
-    U8(uint8_t(text.size()));
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    return *this;
-  }
-  Writer& Raw(std::span<const uint8_t> data) {
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
-    return *this;
-  }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> data) : data_(data) {}
-  bool Ok() const { return ok_; }
-  uint8_t U8() { return Need(1) ? data_[at_++] : 0; }
-  uint16_t U16() {
-    if (!Need(2)) return 0;
-    const uint16_t v = uint16_t(data_[at_] | data_[at_ + 1] << 8);
-    at_ += 2;
-    return v;
-  }
-  int32_t I32() {
-    if (!Need(4)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(data_[at_ + i]) << (8 * i);
-    at_ += 4;
-    return int32_t(v);
-  }
-  std::string Text() {
-    const size_t n = U8();
-    if (!Need(n)) return {};
-    std::string text(reinterpret_cast<const char*>(data_.data() + at_), n);
-    at_ += n;
-    return text;
-  }
-  std::span<const uint8_t> Raw(size_t n) {
-    if (!Need(n)) return {};
-    auto part = data_.subspan(at_, n);
-    at_ += n;
-    return part;
-  }
-  std::span<const uint8_t> Rest() {
-    auto part = data_.subspan(std::min(at_, data_.size()));
-    at_ = data_.size();
-    return part;
-  }
-
- private:
-  bool Need(size_t n) {
-    if (!ok_ || data_.size() - at_ < n) ok_ = false;
-    return ok_;
-  }
-  std::span<const uint8_t> data_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
 
 void SendFrame(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -128,11 +41,13 @@ bool SameDigest(std::span<const uint8_t> a, const Digest& b) {
   return difference == 0;
 }
 
-std::vector<uint8_t> HelloFrame(const std::string& name, const std::string& password, std::span<const uint8_t> nonce) {
-  Writer hello(FrameHello);
-  hello.Text(SessionGuid).U16(ProtocolVersion).Text(name);
-  hello.Raw(HmacSha256(BytesOf(password), nonce));
-  return hello.Bytes();
+std::vector<uint8_t> HelloBytes(const std::string& name, const std::string& password, std::span<const uint8_t> nonce) {
+  HelloFrame hello;
+  hello.Guid = SessionGuid;
+  hello.Version = ProtocolVersion;
+  hello.Name = name;
+  hello.Proof = HmacSha256(BytesOf(password), nonce);
+  return WriteHello(hello);
 }
 
 class EnetSession;
@@ -167,7 +82,7 @@ class EnetSession : public Session {
       return true;
     }
     if (isHost_) {
-      const std::vector<uint8_t> frame = Writer(FrameFromHost).I32(own_.Id).Raw(bytes).Bytes();
+      const std::vector<uint8_t> frame = WriteRouted(FrameFromHost, own_.Id, bytes);
       if (recipient == 0) {
         for (const auto& [peer, machine] : machines_)
           if (machine.Joined) SendFrame(peer, frame);
@@ -177,7 +92,7 @@ class EnetSession : public Session {
         return false;
       }
     } else {
-      SendFrame(server_, Writer(FrameToHost).I32(recipient).Raw(bytes).Bytes());
+      SendFrame(server_, WriteRouted(FrameToHost, recipient, bytes));
     }
     enet_host_flush(host_);
     return true;
@@ -266,15 +181,10 @@ class EnetSession : public Session {
   }
 
   bool AnswerDiscovery(ENetHost* host) {
-    const std::span<const uint8_t> data(host->receivedData, host->receivedDataLength);
-    const std::string_view guid(SessionGuid);
-    if (data.size() < 4 + guid.size() || std::memcmp(data.data(), DiscoveryQuery, 4) != 0 ||
-        std::memcmp(data.data() + 4, guid.data(), guid.size()) != 0)
-      return false;
-    Writer answer(static_cast<uint8_t>(DiscoveryAnswer[0]));
-    answer.Raw(BytesOf(std::string_view(DiscoveryAnswer + 1, 3))).Text(SessionGuid).U16(ProtocolVersion);
-    answer.U8(uint8_t(players_.size())).U8(password_.empty() ? 0 : 1).Text(sessionName_);
-    ENetBuffer buffer{const_cast<uint8_t*>(answer.Bytes().data()), answer.Bytes().size()};
+    if (!IsDiscoveryQuery({host->receivedData, host->receivedDataLength})) return false;
+    std::vector<uint8_t> answer = WriteDiscoveryAnswer(
+        {SessionGuid, ProtocolVersion, int(players_.size()), !password_.empty(), sessionName_});
+    ENetBuffer buffer{answer.data(), answer.size()};
     enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
     return true;
   }
@@ -375,12 +285,12 @@ class EnetSession : public Session {
     Machine& machine = machines_[peer];
     std::random_device random;
     for (uint8_t& byte : machine.Nonce) byte = uint8_t(random());
-    SendFrame(peer, Writer(FrameChallenge).Raw(machine.Nonce).U8(password_.empty() ? 0 : 1).Bytes());
+    SendFrame(peer, WriteChallenge({machine.Nonce, !password_.empty()}));
     enet_host_flush(host_);
   }
 
   void Refuse(ENetPeer* peer, const std::string& why) {
-    SendFrame(peer, Writer(FrameRefuse).Text(why).Bytes());
+    SendFrame(peer, WriteRefuse(why));
     enet_peer_disconnect_later(peer, 0);
     enet_host_flush(host_);
     machines_.erase(peer);
@@ -388,64 +298,48 @@ class EnetSession : public Session {
 
   void Received(ENetPeer* peer, std::span<const uint8_t> data) {
     if (data.empty()) return;
-    Reader frame(data.subspan(1));
     if (isHost_) {
       auto found = machines_.find(peer);
       if (found == machines_.end()) return;
       if (!found->second.Joined) {
-        if (data[0] == FrameHello) Hello(peer, found->second, frame);
+        if (data[0] == FrameHello) Hello(peer, found->second, ReadHello(data));
         return;
       }
-      if (data[0] == FrameToHost) Route(found->second.Id, frame);
+      if (const auto routed = ReadRouted(FrameToHost, data)) Route(found->second.Id, *routed);
       return;
     }
     switch (data[0]) {
-      case FrameChallenge: {
-        const auto nonce = frame.Raw(NonceSize);
-        if (frame.Ok()) SendFrame(peer, HelloFrame(joinName_, joinPassword_, nonce));
+      case FrameChallenge:
+        if (const auto challenge = ReadChallenge(data))
+          SendFrame(peer, HelloBytes(joinName_, joinPassword_, challenge->Nonce));
         enet_host_flush(host_);
         break;
-      }
-      case FrameRefuse: Fail(Utf8FromLatin1(frame.Text())); break;
-      case FrameWelcome: Welcome(frame); break;
-      case FrameAdded: {
-        SessionPlayer player{frame.I32(), frame.Text()};
-        if (frame.Ok() && player.Id != 0) queue_.push_back({Queued::Add, player, {}});
+      case FrameRefuse: Fail(Utf8FromLatin1(ReadRefuse(data).value_or(std::string()))); break;
+      case FrameWelcome: Welcome(ReadWelcome(data)); break;
+      case FrameAdded:
+        if (const auto player = ReadAdded(data)) queue_.push_back({Queued::Add, *player, {}});
         break;
-      }
-      case FrameDeleted: {
-        const int32_t id = frame.I32();
-        if (frame.Ok()) queue_.push_back({Queued::Delete, {id, {}}, {}});
+      case FrameDeleted:
+        if (const auto id = ReadDeleted(data)) queue_.push_back({Queued::Delete, {*id, {}}, {}});
         break;
-      }
-      case FrameFromHost: {
-        const int32_t sender = frame.I32();
-        const auto bytes = frame.Rest();
-        if (frame.Ok() && bytes.size() >= MinimumBlock)
-          queue_.push_back({Queued::Message, {sender, {}}, {bytes.begin(), bytes.end()}});
+      case FrameFromHost:
+        if (const auto routed = ReadRouted(FrameFromHost, data))
+          queue_.push_back({Queued::Message, {routed->Id, {}}, {routed->Message.begin(), routed->Message.end()}});
         break;
-      }
       default: break;
     }
   }
 
-  void Hello(ENetPeer* peer, Machine& machine, Reader& frame) {
-    const std::string guid = frame.Text();
-    const uint16_t version = frame.U16();
-    const std::string name = frame.Text();
-    const auto proof = frame.Raw(32);
-    if (!frame.Ok() || guid != SessionGuid) return Refuse(peer, "this is not a Detonia session");
-    if (version != ProtocolVersion) return Refuse(peer, "the host runs another version of Detonia");
-    if (!password_.empty() && !SameDigest(proof, HmacSha256(BytesOf(password_), machine.Nonce)))
+  void Hello(ENetPeer* peer, Machine& machine, const std::optional<HelloFrame>& hello) {
+    if (!hello || hello->Guid != SessionGuid) return Refuse(peer, "this is not a Detonia session");
+    if (hello->Version != ProtocolVersion) return Refuse(peer, "the host runs another version of Detonia");
+    if (!password_.empty() && !SameDigest(hello->Proof, HmacSha256(BytesOf(password_), machine.Nonce)))
       return Refuse(peer, "wrong password");
     machine.Joined = true;
     machine.Id = nextId_++;
-    const SessionPlayer player{machine.Id, name};
-    Writer welcome(FrameWelcome);
-    welcome.I32(player.Id).I32(own_.Id).Text(sessionName_).U8(uint8_t(players_.size()));
-    for (const SessionPlayer& existing : players_) welcome.I32(existing.Id).Text(existing.Name);
-    SendFrame(peer, welcome.Bytes());
-    const std::vector<uint8_t> added = Writer(FrameAdded).I32(player.Id).Text(player.Name).Bytes();
+    const SessionPlayer player{machine.Id, hello->Name};
+    SendFrame(peer, WriteWelcome({player.Id, own_.Id, sessionName_, players_}));
+    const std::vector<uint8_t> added = WriteAdded(player);
     for (const auto& [other, known] : machines_)
       if (known.Joined && other != peer) SendFrame(other, added);
     enet_host_flush(host_);
@@ -453,11 +347,10 @@ class EnetSession : public Session {
   }
 
   // A client's message, sent on as coming from that client.
-  void Route(int32_t sender, Reader& frame) {
-    const int32_t recipient = frame.I32();
-    const auto bytes = frame.Rest();
-    if (!frame.Ok() || bytes.size() < MinimumBlock) return;
-    const std::vector<uint8_t> forward = Writer(FrameFromHost).I32(sender).Raw(bytes).Bytes();
+  void Route(int32_t sender, const RoutedFrame& frame) {
+    const int32_t recipient = frame.Id;
+    const auto bytes = frame.Message;
+    const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, sender, bytes);
     if (recipient == 0) {
       for (const auto& [peer, machine] : machines_)
         if (machine.Joined && machine.Id != sender) SendFrame(peer, forward);
@@ -470,21 +363,15 @@ class EnetSession : public Session {
     enet_host_flush(host_);
   }
 
-  void Welcome(Reader& frame) {
-    const int32_t ownId = frame.I32();
-    const int32_t hostId = frame.I32();
-    const std::string sessionName = frame.Text();
-    const int count = frame.U8();
-    std::vector<SessionPlayer> others;
-    for (int i = 0; i < count && frame.Ok(); ++i) others.push_back({frame.I32(), frame.Text()});
+  void Welcome(const std::optional<WelcomeFrame>& welcome) {
     if (phase_ != SessionPhase::Connecting) return;
-    if (!frame.Ok() || ownId == 0 || hostId == 0) return Fail("the host's answer was damaged");
+    if (!welcome) return Fail("the host's answer was damaged");
     phase_ = SessionPhase::Open;
-    own_ = {ownId, joinName_};
-    hostId_ = hostId;
-    sessionName_ = sessionName;
+    own_ = {welcome->OwnId, joinName_};
+    hostId_ = welcome->HostId;
+    sessionName_ = welcome->SessionName;
     players_ = {own_};
-    players_.insert(players_.end(), others.begin(), others.end());
+    players_.insert(players_.end(), welcome->Others.begin(), welcome->Others.end());
     queue_.push_front({Queued::Add, own_, {}});
   }
 
@@ -500,7 +387,7 @@ class EnetSession : public Session {
     if (found->second.Joined) {
       const int32_t id = found->second.Id;
       queue_.push_back({Queued::Delete, {id, {}}, {}});
-      const std::vector<uint8_t> deleted = Writer(FrameDeleted).I32(id).Bytes();
+      const std::vector<uint8_t> deleted = WriteDeleted(id);
       for (const auto& [other, machine] : machines_)
         if (machine.Joined && other != peer) SendFrame(other, deleted);
       enet_host_flush(host_);
@@ -631,8 +518,7 @@ void SessionSearch::Start(const std::vector<std::string>& targets, int waitMilli
   enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
   socket_ = intptr_t(socket);
   deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMilliseconds, 0));
-  std::vector<uint8_t> query(DiscoveryQuery, DiscoveryQuery + 4);
-  query.insert(query.end(), SessionGuid, SessionGuid + std::strlen(SessionGuid));
+  std::vector<uint8_t> query = WriteDiscoveryQuery();
   for (const std::string& target : targets) {
     ENetAddress address{};
     if (!ParseTarget(target, address)) continue;
@@ -652,15 +538,12 @@ std::vector<FoundSession> SessionSearch::Poll() {
     ENetAddress from{};
     const int got = enet_socket_receive(socket, &from, &buffer, 1);
     if (got == 0 || got == -1) break;  // nothing waiting, or the socket failed
-    if (got < 4 || std::memcmp(data, DiscoveryAnswer, 4) != 0) continue;
-    Reader answer(std::span<const uint8_t>(data + 4, size_t(got) - 4));
-    const std::string guid = answer.Text();
-    const uint16_t version = answer.U16();
+    const auto answer = ReadDiscoveryAnswer({data, size_t(got)});
+    if (!answer || answer->Guid != SessionGuid || answer->Version != ProtocolVersion) continue;
     FoundSession session;
-    session.Players = answer.U8();
-    session.NeedsPassword = answer.U8() != 0;
-    session.SessionName = answer.Text();
-    if (!answer.Ok() || guid != SessionGuid || version != ProtocolVersion) continue;
+    session.Players = answer->Players;
+    session.NeedsPassword = answer->NeedsPassword;
+    session.SessionName = answer->SessionName;
     char ip[64] = {};
     enet_address_get_host_ip(&from, ip, sizeof ip);
     session.Address = ip;

@@ -91,6 +91,28 @@ TEST_F(OptionsFileTest, HugeFileReadsItsFirstLines) {
   EXPECT_EQ(LoadOptions(DirText(), AllOn), AllOff);
 }
 
+// However long a line is, the next one is still the next option.
+TEST_F(OptionsFileTest, VeryLongLinesAreStillOneLineEach) {
+  const std::string megabyte(1 << 20, 'x');
+  struct Case {
+    std::string Bytes;
+    VisualOptions Expected;
+  };
+  const Case cases[] = {
+      {megabyte + "\r\nYES\r\nYES\r\n", {false, true, true}},
+      {"YES" + megabyte + "\nYES\nYES\n", {false, true, true}},
+      {"YES\r\n" + megabyte + "\r\nYES\r\n", {true, false, true}},
+      {"NO\r" + megabyte + "\rYES" + megabyte, {false, false, false}},
+      {"YES\r\n" + std::string(3 << 20, 'y') + "\r\nYES", {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.Bytes);
+    const VisualOptions opposite{!c.Expected.ShowProfessions, !c.Expected.ShowNames,
+                                 !c.Expected.PlaySounds};
+    EXPECT_EQ(LoadOptions(DirText(), opposite), c.Expected) << c.Bytes.size() << " bytes";
+  }
+}
+
 TEST_F(OptionsFileTest, SaveWritesThreeLinesWithCrLf) {
   struct Case {
     VisualOptions Options;

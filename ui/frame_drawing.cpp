@@ -1,5 +1,7 @@
 #include "ui/frame_drawing.h"
 
+#include <algorithm>
+
 #include "game/area_map.h"
 #include "game/game_state.h"
 
@@ -26,6 +28,12 @@ bool FlameContinues(const AreaMap& area, int column, int row) {
 }
 
 }  // namespace
+
+SquareClip ClipSquare(int x, int y, int size, int width, int height) {
+  // A square wholly off the image goes before the subtractions below could overflow.
+  if (x <= -size || y <= -size || x >= width || y >= height) return {};
+  return {std::max(0, -x), std::max(0, -y), std::min(size, width - x), std::min(size, height - y)};
+}
 
 void DrawGround(const GameState& state, DrawTarget& target) {
   const AreaMap& area = state.Area;

@@ -28,6 +28,18 @@ class DrawTarget {
   virtual void WriteName(int x, int y, std::string_view name) = 0;
 };
 
+// The part of a size by size square at (x, y) that lies on a width by height image, in the
+// square's own pixels: columns Left..Right - 1, rows Top..Bottom - 1; none when it is off the
+// image. Any int position is fine: pictures are drawn where other machines say.
+struct SquareClip {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool Empty() const { return Left >= Right || Top >= Bottom; }
+};
+SquareClip ClipSquare(int x, int y, int size, int width, int height);
+
 // Repaints the ground cache from the layers: floor, blocks, buildings, mine cells, bonuses.
 void DrawGround(const GameState& state, DrawTarget& target);
 // A lying bomb, or an exploding one with its four flame arms.

@@ -3,28 +3,46 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
+#include <istream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace detonia {
 namespace {
 
-// Only three short lines matter; the cap keeps a huge or endless file from filling memory.
-constexpr std::streamsize ReadCap = 64 * 1024;
+constexpr size_t OptionLines = 3;
+// No word of the format is longer, so a line cut here still compares right, and memory stays
+// small however long a line is.
+constexpr size_t KeptPerLine = 4;
 
 std::filesystem::path OptionsPath(const std::string& directory) {
   return std::filesystem::path(directory) / OptionsFileName;
 }
 
-// The first three lines; a line ends at CR LF, LF alone or CR alone.
-std::array<std::string_view, 3> FirstLines(std::string_view text) {
-  std::array<std::string_view, 3> lines{};
-  for (auto& line : lines) {
-    const size_t end = text.find_first_of("\r\n");
-    line = text.substr(0, end);
-    if (end == std::string_view::npos) break;
-    const size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-    text.remove_prefix(next);
+// The first three lines, each cut to KeptPerLine characters; a line ends at CR LF, LF alone or
+// CR alone. Nothing when the file cannot be read.
+std::optional<std::array<std::string, OptionLines>> FirstLines(std::istream& file) {
+  std::array<std::string, OptionLines> lines;
+  size_t at = 0;
+  bool afterCr = false;  // a CR ended the last line: an LF right after it belongs to that end
+  std::array<char, 4096> chunk;
+  while (at < OptionLines) {
+    file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (file.bad()) return std::nullopt;
+    const auto got = static_cast<size_t>(file.gcount());
+    if (got == 0) break;
+    for (size_t i = 0; i < got && at < OptionLines; ++i) {
+      const char c = chunk[i];
+      const bool crLf = afterCr && c == '\n';
+      afterCr = c == '\r';
+      if (crLf) continue;
+      if (c == '\r' || c == '\n') {
+        ++at;
+      } else if (lines[at].size() < KeptPerLine) {
+        lines[at] += c;
+      }
+    }
   }
   return lines;
 }
@@ -40,16 +58,17 @@ VisualOptions LoadOptions(const std::string& directory, VisualOptions current) {
 
   std::ifstream file(path, std::ios::binary);
   if (!file) return current;
-  std::string text(static_cast<size_t>(ReadCap), '\0');
-  file.read(text.data(), ReadCap);
-  if (file.bad()) return current;
-  text.resize(static_cast<size_t>(file.gcount()));
+  return ReadOptions(file).value_or(current);
+}
 
-  const auto lines = FirstLines(text);
-  current.ShowProfessions = lines[0] == "YES";
-  current.ShowNames = lines[1] == "YES";
-  current.PlaySounds = lines[2] == "YES";
-  return current;
+std::optional<VisualOptions> ReadOptions(std::istream& in) {
+  const auto lines = FirstLines(in);
+  if (!lines) return std::nullopt;
+  VisualOptions options;
+  options.ShowProfessions = (*lines)[0] == "YES";
+  options.ShowNames = (*lines)[1] == "YES";
+  options.PlaySounds = (*lines)[2] == "YES";
+  return options;
 }
 
 bool SaveOptions(const std::string& directory, const VisualOptions& options) {

@@ -2,6 +2,8 @@
 // plain tests can read and write it without Qt.
 #pragma once
 
+#include <istream>
+#include <optional>
 #include <string>
 
 namespace detonia {
@@ -20,6 +22,10 @@ inline constexpr const char* OptionsFileName = "bomber.cfg";
 // PlaySounds on when they are exactly "YES", off otherwise. Without a file, or when it cannot
 // be read, returns `current` unchanged.
 VisualOptions LoadOptions(const std::string& directory, VisualOptions current);
+
+// The options a file's text gives (the same reading as LoadOptions); nothing when the stream
+// fails. Reads no further than the third line's end.
+std::optional<VisualOptions> ReadOptions(std::istream& in);
 
 // Writes the three lines ("YES"/"NO", each ended by CR LF), replacing any earlier file. Returns
 // false, never throws, when the file cannot be written.

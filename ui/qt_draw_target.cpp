@@ -84,14 +84,11 @@ void QtDrawTarget::Fit(int width, int height) {
 // A square of the atlas onto an image, clipped to both, skipping transparent pixels.
 void QtDrawTarget::Copy(QImage& destination, int x, int y, int sourceX, int sourceY, int size) {
   if (sourceX < 0 || sourceY < 0 || sourceX + size > atlas_.width() || sourceY + size > atlas_.height()) return;
-  const int left = std::max(0, -x);
-  const int top = std::max(0, -y);
-  const int right = std::min(size, destination.width() - x);
-  const int bottom = std::min(size, destination.height() - y);
-  for (int row = top; row < bottom; ++row) {
+  const SquareClip clip = ClipSquare(x, y, size, destination.width(), destination.height());
+  for (int row = clip.Top; row < clip.Bottom; ++row) {
     const RowSpan& span = SpanOf(size, sourceX, sourceY + row);
-    const int first = std::max<int>(left, span.First);
-    const int last = std::min<int>(right - 1, span.Last);
+    const int first = std::max<int>(clip.Left, span.First);
+    const int last = std::min<int>(clip.Right - 1, span.Last);
     if (first > last) continue;
     const auto* from = reinterpret_cast<const QRgb*>(atlas_.constScanLine(sourceY + row)) + sourceX;
     auto* to = reinterpret_cast<QRgb*>(destination.scanLine(y + row));

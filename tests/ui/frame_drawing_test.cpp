@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,28 @@ TEST(DrawFrame, OrderIconsNamesAndFlags) {
   RecordingTarget withNames;
   DrawFrame(state, withNames, false);
   EXPECT_EQ(withNames.Starting("name").size(), 2u);
+}
+
+// A 40-pixel picture on a 100 by 80 image: the part that lands on it, in the picture's pixels.
+TEST(ClipSquare, KeepsThePartOnTheImage) {
+  struct Case {
+    int X, Y;
+    int Left, Top, Right, Bottom;
+  };
+  const Case cases[] = {
+      {10, 20, 0, 0, 40, 40},    {-15, 0, 15, 0, 40, 40},   {0, -39, 0, 39, 40, 40},
+      {70, 50, 0, 0, 30, 30},    {99, 79, 0, 0, 1, 1},      {-39, -39, 39, 39, 40, 40},
+  };
+  for (const Case& c : cases) {
+    const SquareClip clip = ClipSquare(c.X, c.Y, 40, 100, 80);
+    EXPECT_FALSE(clip.Empty()) << c.X << "," << c.Y;
+    EXPECT_EQ((std::vector<int>{clip.Left, clip.Top, clip.Right, clip.Bottom}),
+              (std::vector<int>{c.Left, c.Top, c.Right, c.Bottom}))
+        << c.X << "," << c.Y;
+  }
+  const std::pair<int, int> off[] = {{-40, 0}, {0, -40}, {100, 0}, {0, 80},           {INT_MIN, 0},
+                                     {0, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MAX}};
+  for (const auto& [x, y] : off) EXPECT_TRUE(ClipSquare(x, y, 40, 100, 80).Empty()) << x << "," << y;
 }
 
 }  // namespace
