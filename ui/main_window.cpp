@@ -20,6 +20,7 @@
 #include "game/tick.h"
 #include "game/server_options.h"
 #include "net/enet_session.h"
+#include "net/shipped_maps.h"
 #include "ui/about_dialog.h"
 #include "ui/chat_window.h"
 #include "ui/connecting_dialog.h"
@@ -28,6 +29,7 @@
 #include "ui/frame_drawing.h"
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
+#include "ui/map_file_dialog.h"
 #include "ui/options_file.h"
 #include "ui/record_text.h"
 #include "ui/server_options_dialog.h"
@@ -386,7 +388,10 @@ void MainWindow::DrawFrame() {
 int MainWindow::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
 QString MainWindow::ChooseMapFile() {
-  return QFileDialog::getOpenFileName(this, "Load map", QDir::currentPath(), "Detonia map file (*.dtm)");
+  const auto dialog = MakeMapFileDialog(this, QDir::currentPath(),
+                                        QString::fromStdString(ShippedMapsFolder().string()));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().first();
 }
 
 void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia", text); }
