@@ -12,9 +12,11 @@ std::unique_ptr<QFileDialog> MakeMapFileDialog(QWidget* parent, const QString& s
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  // A fixed list: the dialog remembers its places between runs, and folders of earlier runs
+  // would pile up.
   QList<QUrl> places{QUrl::fromLocalFile(startFolder)};
   if (QDir(shippedFolder).exists()) places.append(QUrl::fromLocalFile(QDir(shippedFolder).canonicalPath()));
-  for (const QUrl& place : dialog->sidebarUrls())
+  for (const QUrl& place : {QUrl::fromLocalFile(QDir::homePath()), QUrl("file:")})
     if (!places.contains(place)) places.append(place);
   dialog->setSidebarUrls(places);
   return dialog;

@@ -21,15 +21,14 @@ TEST(MapFileDialog, OffersTheShippedMapsBesideTheStartFolder) {
   EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Text(dir / "start")).canonicalPath());
   EXPECT_EQ(dialog->nameFilters(), QStringList{"Detonia map file (*.dtm)"});
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-  const QList<QUrl> places = dialog->sidebarUrls();
-  ASSERT_GE(places.size(), 2);
-  EXPECT_EQ(places[0], QUrl::fromLocalFile(Text(dir / "start")));
-  EXPECT_EQ(places[1], QUrl::fromLocalFile(QDir(Text(dir / "shipped")).canonicalPath()));
-  EXPECT_EQ(places.count(places[0]), 1);
+  const QUrl start = QUrl::fromLocalFile(Text(dir / "start"));
+  const QUrl shipped = QUrl::fromLocalFile(QDir(Text(dir / "shipped")).canonicalPath());
+  const QUrl home = QUrl::fromLocalFile(QDir::homePath()), computer("file:");
+  EXPECT_EQ(dialog->sidebarUrls(), (QList<QUrl>{start, shipped, home, computer}));
 
-  // No shipped folder, no place for it.
-  const auto without = MakeMapFileDialog(nullptr, Text(dir / "start"), Text(dir / "missing"));
-  EXPECT_FALSE(without->sidebarUrls().contains(QUrl::fromLocalFile(Text(dir / "missing"))));
+  // The places of an earlier dialog do not come back; no shipped folder, no place for it.
+  const auto later = MakeMapFileDialog(nullptr, QDir::homePath(), Text(dir / "missing"));
+  EXPECT_EQ(later->sidebarUrls(), (QList<QUrl>{home, computer}));
 }
 
 }  // namespace
