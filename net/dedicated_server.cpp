@@ -15,6 +15,7 @@
 #include "net/enet_session.h"
 #include "net/host_loop.h"
 #include "net/machine_files.h"
+#include "net/shipped_maps.h"
 #include "net/windowless_hooks.h"
 
 namespace detonia {
@@ -30,7 +31,7 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
     } else if (key == "--full-area") {
       config.FullArea = true;
     } else if (key == "--map") {
-      config.MapFile = value;
+      config.MapFile = ResolveMapArgument(value, ShippedMapsFolder());
     } else if (key == "--port") {
       const auto port = ParsePort(value);
       if (!port) {

@@ -1,10 +1,12 @@
-// detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]] [--discovery ADDRESS[:PORT],...]
+// detonia [--map MAP] [--join HOST[:PORT] --name NAME [--password-file FILE]] [--discovery ADDRESS[:PORT],...]
 // detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE] [--password-file FILE] [--full-area]
 //         [--bots LINEUP]
-// detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
+// detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
 //         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N] [--bots LINEUP]
-// LINEUP: TEAM:CLASS:LEVEL,... (red|blue|yellow|green, bomber|engineer, easy|normal|hard)
+// detonia --help | --version
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -14,24 +16,27 @@
 #include "net/enet_session.h"
 #include "net/headless_client.h"
 #include "net/machine_files.h"
+#include "net/shipped_maps.h"
 #include "ui/main_window.h"
 #include "ui/record_text.h"
 
 namespace {
 
+const char* const UsageText =
+    "usage: detonia [--map MAP] [--join HOST[:PORT] --name NAME [--password-file FILE]]\n"
+    "               [--discovery ADDRESS[:PORT],...]\n"
+    "       detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE]\n"
+    "               [--password-file FILE] [--full-area] [--bots LINEUP]\n"
+    "       detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
+    "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]\n"
+    "               [--bots LINEUP]\n"
+    "       detonia --help | --version\n"
+    "MAP is a map file or the name of a map that comes with the game, such as arena or keeps.\n"
+    "LINEUP: TEAM:CLASS:LEVEL,... with red|blue|yellow|green, bomber|engineer, easy|normal|hard;\n"
+    "        at most eight for a server, one or two (players one and two) for a headless client\n";
+
 int Usage(const std::string& error) {
-  std::fprintf(stderr,
-               "detonia: %s\n"
-               "usage: detonia [--map FILE] [--join HOST[:PORT] --name NAME [--password-file FILE]]\n"
-               "               [--discovery ADDRESS[:PORT],...]\n"
-               "       detonia --join HOST[:PORT] --name NAME --headless [--state FILE] [--trace FILE]\n"
-               "               [--password-file FILE] [--full-area] [--bots LINEUP]\n"
-               "       detonia --server --map FILE [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
-               "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]\n"
-               "               [--bots LINEUP]\n"
-               "LINEUP: TEAM:CLASS:LEVEL,... with red|blue|yellow|green, bomber|engineer, easy|normal|hard;\n"
-               "        at most eight for a server, one or two (players one and two) for a headless client\n",
-               error.c_str());
+  std::fprintf(stderr, "detonia: %s\n%s", error.c_str(), UsageText);
   return 2;
 }
 
@@ -53,6 +58,14 @@ std::vector<std::string> Split(const std::string& list) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto given = [&](const char* word) { return std::find(arguments.begin(), arguments.end(), word) != arguments.end(); };
+  if (given("--help")) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  if (given("--version")) {
+    std::puts("detonia " DETONIA_VERSION);
+    return 0;
+  }
   std::string error;
   if (given("--server")) {
     const auto config = detonia::ParseServerArguments(arguments, error);
@@ -69,7 +82,7 @@ int main(int argc, char** argv) {
   const auto words = detonia::ReadCommandOptions(arguments, {}, error);
   if (!words) return Usage(error);
   for (const auto& [key, value] : *words) {
-    if (key == "--map") options.MapFile = value;
+    if (key == "--map") options.MapFile = detonia::ResolveMapArgument(value, detonia::ShippedMapsFolder());
     else if (key == "--join") options.JoinAddress = value;
     // Typed as UTF-8; the session carries Latin-1.
     else if (key == "--name")
@@ -91,6 +104,11 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // The desktop matches the window to its entry and icon by this name.
+  QGuiApplication::setDesktopFileName("org.example.detonia");
+  QIcon icon;
+  for (const QString& file : QDir(":/assets/icons").entryList()) icon.addFile(":/assets/icons/" + file);
+  QApplication::setWindowIcon(icon);
   detonia::MainWindow window(options);
   window.show();
   return app.exec();

@@ -21,6 +21,7 @@
 #include "game/tick.h"
 #include "game/server_options.h"
 #include "net/enet_session.h"
+#include "net/shipped_maps.h"
 #include "ui/about_dialog.h"
 #include "ui/chat_window.h"
 #include "ui/computer_player_dialog.h"
@@ -31,6 +32,7 @@
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
 #include "ui/keys_dialog.h"
+#include "ui/map_file_dialog.h"
 #include "ui/options_file.h"
 #include "ui/record_text.h"
 #include "ui/server_options_dialog.h"
@@ -406,7 +408,10 @@ void MainWindow::DrawFrame() {
 int MainWindow::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
 QString MainWindow::ChooseMapFile() {
-  return QFileDialog::getOpenFileName(this, "Load map", QDir::currentPath(), "Detonia map file (*.dtm)");
+  const auto dialog = MakeMapFileDialog(this, QDir::currentPath(),
+                                        QString::fromStdString(ShippedMapsFolder().string()));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().first();
 }
 
 void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia", text); }

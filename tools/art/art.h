@@ -83,6 +83,9 @@ QImage MakeAtlas();
 QImage MakeTitle();
 QImage MakeAbout();
 QImage MakeButton(bool ok);
+// The program's icon, size by size pixels; drawn at the sizes the desktop installs.
+constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
+QImage MakeIcon(int size);
 
 // Shared drawings.
 // A black round bomb; spark < 0 draws an unlit fuse, 0..3 the spark's animation phase.

@@ -1,4 +1,5 @@
-// detonia-art OUTDIR: draws the pictures and synthesises the sounds the game embeds.
+// detonia-art OUTDIR: draws the pictures and synthesises the sounds the game embeds, and the
+// program's icon at each installed size into OUTDIR/icons.
 // The output is the same byte for byte on every run, so it can be committed and diffed.
 #include <QDir>
 #include <QGuiApplication>
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!QDir().mkpath(out.path())) {
+  if (!QDir().mkpath(out.filePath("icons"))) {
     std::fprintf(stderr, "detonia-art: cannot create %s\n", argv[1]);
     return 1;
   }
@@ -31,6 +32,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "detonia-art: cannot write %s\n", name);
       ok = false;
     }
+  for (const int size : detonia::art::IconSizes) {
+    const QString name = QString("icons/detonia-%1.png").arg(size);
+    if (!detonia::art::MakeIcon(size).save(out.filePath(name), "PNG")) {
+      std::fprintf(stderr, "detonia-art: cannot write %s\n", qPrintable(name));
+      ok = false;
+    }
+  }
   for (const detonia::art::Sound& s : detonia::art::MakeSounds()) {
     const std::string path = out.filePath(QString::fromStdString(s.Name + ".wav")).toStdString();
     if (!detonia::art::WriteWav(path, s)) {

@@ -24,7 +24,8 @@ constexpr uint64_t MaxTextBytes = 1 << 20;
 const char* const Usage =
     "usage: detonia-map compile IN.txt OUT.dtm   turn a map text into a map file\n"
     "       detonia-map dump IN.dtm              write a map file as text to standard output\n"
-    "       detonia-map check IN.dtm             list what is wrong with a map file\n";
+    "       detonia-map check IN.dtm             list what is wrong with a map file\n"
+    "       detonia-map --help | --version\n";
 
 struct FileHead {
   bool Ok = false;
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     std::cout << Usage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "detonia-map " DETONIA_VERSION "\n";
     return 0;
   }
   if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);

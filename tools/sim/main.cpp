@@ -1,5 +1,5 @@
 // detonia-sim MATCH [--trace FILE] [--state FILE] [--full-area]: plays a recorded match without
-// a window.
+// a window. detonia-sim --help | --version.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -8,14 +8,26 @@
 
 namespace {
 
+const char* const UsageText =
+    "usage: detonia-sim MATCH [--trace FILE] [--state FILE] [--full-area]\n"
+    "       detonia-sim --help | --version\n";
+
 int Usage() {
-  std::cerr << "usage: detonia-sim MATCH [--trace FILE] [--state FILE] [--full-area]\n";
+  std::cerr << UsageText;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << UsageText;
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "detonia-sim " DETONIA_VERSION "\n";
+    return 0;
+  }
   std::string matchFile, traceFile, stateFile;
   bool fullArea = false;
   for (int i = 1; i < argc; ++i) {
