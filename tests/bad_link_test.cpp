@@ -88,6 +88,34 @@ TEST(BadLinks, NothingIsLostThroughLossDelayReorderingAndDuplicates) {
   }
 }
 
+// ENet doubles the wait before each resending of a lost packet; unchecked, a few losses in a
+// row on a bad link grow it past the timeout and end a session that still carries data. Only
+// silence may end one: a link that loses four datagrams in ten keeps its session.
+TEST(BadLinks, OnlySilenceEndsASession) {
+  const uint16_t port = FreeLoopbackPort();
+  const uint16_t lossy = FreeLoopbackPort();
+  Machine host, client{2};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm"));
+  host.Host(port, "Hosty");
+  const auto relay = Relay(lossy, port, {"--loss", "0.4", "--delay", "20", "--jitter", "10", "--seed", "3"});
+  std::string error = "not tried";
+  for (int attempt = 0; attempt < 20 && !error.empty(); ++attempt) error = client.Join(host, lossy, "Client");
+  ASSERT_EQ(error, "");
+  CreateLocalPlayer(client.State, client, 1, "Walker", RedTeam, ClassBomber);
+  constexpr uint16_t Walk[] = {InputRight, InputDown, InputLeft, InputUp};
+  for (int tick = 0; tick < 450 && host.Link->Players().size() == 2 && client.Loop.Current(); ++tick) {
+    client.Keys[1] = Walk[tick / 20 % std::size(Walk)];
+    for (Machine* machine : {&host, &client}) {
+      machine->Loop.ReceiveStep();
+      machine->Loop.TickStep();
+    }
+    std::this_thread::sleep_for(TickPeriod);
+  }
+  EXPECT_EQ(host.Link->Players().size(), 2u);
+  EXPECT_NE(client.Loop.Current(), nullptr);
+  EXPECT_TRUE(host.State.Players[1].InUse) << "the client's request came through";
+}
+
 }  // namespace
 }  // namespace detonia
 
