@@ -15,6 +15,7 @@
 #include "net/enet_session.h"
 #include "net/host_loop.h"
 #include "net/machine_files.h"
+#include "net/rate_limit.h"
 #include "net/shipped_maps.h"
 #include "net/windowless_hooks.h"
 
@@ -105,7 +106,10 @@ int RunDedicatedServer(const ServerConfig& config) {
   WindowlessHooks& hooks = machine.Hooks;
   HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceSent(&traceFile);
-  loop.ShowChat = [](const MsgChat& chat) {
+  // Lines beyond the console's rate are dropped, so a flood cannot bury the console.
+  RateLimit console = ChatLimit();
+  loop.ShowChat = [&console](const MsgChat& chat) {
+    if (!TakeToken(console, RateLimit::Clock::now())) return;
     std::cout << Utf8FromLatin1(chat.Sender.View()) << " says: " << Utf8FromLatin1(chat.Text.View()) << std::endl;
   };
 

@@ -1,6 +1,7 @@
 #include "net/enet_session.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <utility>
 
 #include "game/latin1.h"
+#include "game/message_records.h"
+#include "net/rate_limit.h"
 #include "net/session_frames.h"
 #include "net/sha256.h"
 
@@ -19,8 +22,25 @@ namespace detonia {
 namespace {
 
 constexpr size_t NameLimit = SessionTextCapacity;
-constexpr uint32_t TimeoutMinimum = 2000;
-constexpr uint32_t TimeoutMaximum = 6000;
+// When a peer counts as gone. ENet declares it gone when a reliable command's wait since its
+// last sending reaches TimeoutMaximum, or TimeoutMinimum once the command has been sent
+// TimeoutLimit times over (its retransmission timeout has grown 32-fold); any acknowledgement
+// starts the wait again. ENet doubles a command's retransmission timeout each time it is lost,
+// so on a bad link a few losses in a row would be enough; with the timeout kept under
+// RetransmitCeiling (below TimeoutMinimum) only a peer from which nothing at all arrives for
+// TimeoutMinimum (fast links) to TimeoutMaximum (slow ones) is given up.
+constexpr uint32_t TimeoutLimit = 32;
+constexpr uint32_t TimeoutMinimum = 5000;
+constexpr uint32_t TimeoutMaximum = 10000;
+constexpr uint32_t RetransmitCeiling = 1000;
+// A connection that has not said hello by then loses its place, and one that was refused
+// keeps it no longer than it takes to say why.
+constexpr auto HandshakeDeadline = std::chrono::seconds(3);
+constexpr auto RefusalGrace = std::chrono::seconds(1);
+// Nothing larger than a block and its frame header is taken off the wire, and a peer's data
+// waiting to be handed out is bounded.
+constexpr size_t PacketLimit = MaximumBlock + 16;
+constexpr size_t WaitingDataLimit = 1 << 20;
 
 void EnsureEnet() {
   static std::once_flag once;
@@ -76,7 +96,7 @@ class EnetSession : public Session {
   const std::vector<SessionPlayer>& Players() const override { return players_; }
 
   bool Send(int32_t recipient, std::span<const uint8_t> bytes) override {
-    if (phase_ != SessionPhase::Open || bytes.size() < MinimumBlock) return false;
+    if (phase_ != SessionPhase::Open || bytes.size() < MinimumBlock || bytes.size() > MaximumBlock) return false;
     if (recipient == own_.Id) {
       events_.OnMessage(own_, PositionOf(own_.Id), bytes);
       return true;
@@ -104,6 +124,7 @@ class EnetSession : public Session {
     queue_.clear();
     players_.clear();
     machines_.clear();
+    refused_.clear();
     if (phase_ == SessionPhase::Connecting) {
       Destroy();
       return;
@@ -148,6 +169,8 @@ class EnetSession : public Session {
         default: break;
       }
     }
+    if (host_) CapRetransmissions();
+    if (isHost_ && phase_ == SessionPhase::Open) DropSilentPeers();
     if (phase_ == SessionPhase::Connecting && Clock::now() >= deadline_) Fail("no answer from the host");
     if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
   }
@@ -170,6 +193,7 @@ class EnetSession : public Session {
   std::string Join(const JoinOptions& options, ENetAddress address) {
     server_ = enet_host_connect(host_, &address, 1, ProtocolVersion);
     if (!server_) return "no connection could be made";
+    enet_peer_timeout(server_, TimeoutLimit, TimeoutMinimum, TimeoutMaximum);
     joinName_ = options.PlayerName.substr(0, NameLimit);
     joinPassword_ = options.Password;
     where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
@@ -194,6 +218,8 @@ class EnetSession : public Session {
     bool Joined = false;
     int32_t Id = 0;
     std::array<uint8_t, NonceSize> Nonce{};
+    std::chrono::steady_clock::time_point Since{};  // connected; for the handshake deadline
+    RateLimit Chat = ChatLimit();
   };
   struct Queued {
     enum Kind { Add, Delete, Message, Lost } What;
@@ -223,6 +249,7 @@ class EnetSession : public Session {
     host_ = nullptr;
     server_ = nullptr;
     machines_.clear();
+    refused_.clear();
     queue_.clear();
     players_.clear();
     phase_ = SessionPhase::Closed;
@@ -274,7 +301,8 @@ class EnetSession : public Session {
   }
 
   void Connected(ENetPeer* peer) {
-    enet_peer_timeout(peer, 0, TimeoutMinimum, TimeoutMaximum);
+    enet_peer_timeout(peer, TimeoutLimit, TimeoutMinimum, TimeoutMaximum);
+    refused_.erase(peer);
     if (!isHost_) return;  // the client waits for the challenge
     size_t machines = 1;
     for (const auto& [other, machine] : machines_) machines += machine.Joined;
@@ -283,6 +311,7 @@ class EnetSession : public Session {
       return;
     }
     Machine& machine = machines_[peer];
+    machine.Since = Clock::now();
     std::random_device random;
     for (uint8_t& byte : machine.Nonce) byte = uint8_t(random());
     SendFrame(peer, WriteChallenge({machine.Nonce, !password_.empty()}));
@@ -294,6 +323,7 @@ class EnetSession : public Session {
     enet_peer_disconnect_later(peer, 0);
     enet_host_flush(host_);
     machines_.erase(peer);
+    refused_[peer] = Clock::now() + RefusalGrace;
   }
 
   void Received(ENetPeer* peer, std::span<const uint8_t> data) {
@@ -350,6 +380,12 @@ class EnetSession : public Session {
   void Route(int32_t sender, const RoutedFrame& frame) {
     const int32_t recipient = frame.Id;
     const auto bytes = frame.Message;
+    if (bytes.size() < MinimumBlock || bytes.size() > MaximumBlock) return;
+    if (bytes[0] == uint8_t(MessageType::Chat)) {
+      const auto machine = std::find_if(machines_.begin(), machines_.end(),
+                                        [&](const auto& entry) { return entry.second.Id == sender; });
+      if (machine != machines_.end() && !TakeToken(machine->second.Chat, Clock::now())) return;
+    }
     const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, sender, bytes);
     if (recipient == 0) {
       for (const auto& [peer, machine] : machines_)
@@ -361,6 +397,41 @@ class EnetSession : public Session {
       SendFrame(peer, forward);
     }
     enet_host_flush(host_);
+  }
+
+  // Connections that never finish the handshake would otherwise hold their places for good,
+  // and refused ones that vanish until ENet gives them up.
+  void DropSilentPeers() {
+    const auto now = Clock::now();
+    std::erase_if(refused_, [&](const auto& entry) {
+      if (now < entry.second) return false;
+      if (entry.first->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(entry.first);
+      return true;
+    });
+    for (auto entry = machines_.begin(); entry != machines_.end();) {
+      if (!entry->second.Joined && now - entry->second.Since >= HandshakeDeadline) {
+        enet_peer_disconnect_now(entry->first, 0);
+        entry = machines_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+  }
+
+  // See RetransmitCeiling. ENet keeps its sent reliable commands in the peer, each with its
+  // own timeout, and looks at them again at the first one's.
+  void CapRetransmissions() {
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      ENetList& sent = peer->sentReliableCommands;
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED || enet_list_empty(&sent)) continue;
+      for (ENetListIterator at = enet_list_begin(&sent); at != enet_list_end(&sent); at = enet_list_next(at)) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(at);
+        command->roundTripTimeout = std::min<enet_uint32>(command->roundTripTimeout, RetransmitCeiling);
+      }
+      const auto* first = reinterpret_cast<const ENetOutgoingCommand*>(enet_list_begin(&sent));
+      const enet_uint32 due = first->sentTime + first->roundTripTimeout;
+      if (ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+    }
   }
 
   void Welcome(const std::optional<WelcomeFrame>& welcome) {
@@ -376,6 +447,7 @@ class EnetSession : public Session {
   }
 
   void Disconnected(ENetPeer* peer) {
+    refused_.erase(peer);
     if (!isHost_) {
       if (peer != server_) return;
       if (phase_ == SessionPhase::Connecting) Fail("the host closed the connection");
@@ -413,6 +485,7 @@ class EnetSession : public Session {
   uint64_t wireBytesAtClose_ = 0;
   std::vector<SessionPlayer> players_;
   std::map<ENetPeer*, Machine> machines_;
+  std::map<ENetPeer*, Clock::time_point> refused_;  // until when a refused peer may stay
   std::deque<Queued> queue_;
   bool polling_ = false;
 };
@@ -420,6 +493,11 @@ class EnetSession : public Session {
 int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
   const auto found = InterceptRegistry().find(host);
   return found != InterceptRegistry().end() && found->second->AnswerDiscovery(host) ? 1 : 0;
+}
+
+void LimitIncoming(ENetHost* host) {
+  host->maximumPacketSize = PacketLimit;
+  host->maximumWaitingData = WaitingDataLimit;
 }
 
 bool ParseTarget(const std::string& target, ENetAddress& address) {
@@ -457,6 +535,7 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   address.host = ENET_HOST_ANY;
   address.port = options.Port;
   ENetHost* host = enet_host_create(&address, MaxMachines + 2, 1, 0, 0);
+  if (host) LimitIncoming(host);
   if (!host) {
     // Error texts are for people, so UTF-8.
     result.Error = "Session " + Utf8FromLatin1(options.SessionName) + " cannot be opened: port " +
@@ -485,6 +564,7 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
     result.Error = where + " cannot be opened: no network";
     return result;
   }
+  LimitIncoming(host);
   auto session = std::make_unique<EnetSession>(events, host, false);
   if (std::string error = session->Join(options, address); !error.empty()) {
     result.Error = where + " cannot be opened: " + error;

@@ -82,7 +82,10 @@ int RunHeadlessClient(const HeadlessConfig& config) {
   std::string failure;
   loop.Joined = [&] { joined = true; };
   loop.JoinFailed = [&](const std::string& why) { failure = why; };
-  loop.SessionLost = [&] { ended = true; };
+  loop.SessionLost = [&] {
+    ended = true;
+    std::cout << "detonia: " << SessionLostText << std::endl;
+  };
   loop.Finished = [&] { return ended || !failure.empty(); };
 
   JoinOptions join;

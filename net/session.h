@@ -53,7 +53,7 @@ class Session {
   virtual const std::vector<SessionPlayer>& Players() const = 0;
   // Recipient 0: every other machine; the own id: handled here before Send returns; another
   // id: that machine. Guaranteed, whole and in order. False, with nothing sent, for a block
-  // under 4 bytes ("The message form is illegal") or with no open session.
+  // under 4 bytes ("The message form is illegal") or over MaximumBlock, or with no open session.
   virtual bool Send(int32_t recipient, std::span<const uint8_t> bytes) = 0;
   // Leaves the session (the others see this machine go) without waiting: IsOpen is false at
   // once, what was sent before is still delivered while Pump runs, and the connections end
@@ -72,5 +72,8 @@ class Session {
 inline constexpr char SessionGuid[] = "{793F14E4-289D-4529-8DD3-283D35FDD228}";
 inline constexpr int MaxMachines = 8;
 inline constexpr size_t MinimumBlock = 4;
+// The largest block a session carries (the largest message, MsgArea, has 1676 bytes); a host
+// forwards nothing larger.
+inline constexpr size_t MaximumBlock = 2048;
 
 }  // namespace detonia

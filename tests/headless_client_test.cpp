@@ -14,6 +14,7 @@
 #include "net/host_loop.h"
 #include "net_support.h"
 #include "process_support.h"
+#include "trace_support.h"
 
 namespace detonia {
 namespace {
@@ -21,42 +22,10 @@ namespace {
 using test::ChildProcess;
 using test::Machine;
 using test::PollUntil;
+using test::Mirrored;
+using test::ReadText;
 
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// What a state report says that every machine knows: the host's own fields dropped (a
-// player's bombs, range and speed, a bomb's fuse and owner, the bomb marks) and the rankings
-// shown, which a latecomer did not see.
-std::string Mirrored(const std::string& report) {
-  std::istringstream in(report);
-  std::ostringstream out;
-  const std::regex hostOnly(" (bombs|range|speed|fuse|owner)=\\d+");
-  const std::regex bombMark("^cell 2 (\\d+) (\\d+) (\\d+)$");
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("games-over")) continue;
-    if (line.starts_with("bomb ")) line = std::regex_replace(line, std::regex(" (fuse|owner)=\\d+"), "");
-    if (line.starts_with("player ")) line = std::regex_replace(line, hostOnly, "");
-    std::smatch cell;
-    if (std::regex_match(line, cell, bombMark)) {
-      const int code = std::stoi(cell[3]);
-      if (code == BlockBombOnFloor) continue;
-      if (code == BlockBombOnMine) line = "cell 2 " + cell[1].str() + " " + cell[2].str() + " " + std::to_string(BlockMine);
-    }
-    out << line << '\n';
-  }
-  return out.str();
-}
-
-std::vector<std::string> HeadlessClient(uint16_t port, const std::string& name, const test::TempDir& dir) {
-  return {DETONIA_GAME, "--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--headless",
-          "--state", (dir / (name + ".state")).string(), "--trace", (dir / (name + ".trace")).string(),
-          "--full-area"};
-}
+using test::HeadlessClient;
 
 TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
   test::TempDir dir;

@@ -3,6 +3,7 @@
 #include "game/bombs.h"
 #include "game/players.h"
 #include "net_support.h"
+#include "raw_peer.h"
 
 namespace detonia {
 namespace {
@@ -264,52 +265,7 @@ TEST(SessionSend, RefusesShortBlocksAndDeliversToItselfAtOnce) {
 namespace detonia {
 namespace {
 
-// A machine that speaks ENet itself and sends whatever it likes once it is in.
-class RawClient {
- public:
-  RawClient(uint16_t port) {
-    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
-    ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = port;
-    peer_ = enet_host_connect(host_, &address, 1, 0);
-  }
-  ~RawClient() { enet_host_destroy(host_); }
-
-  void Send(const std::vector<uint8_t>& frame) {
-    enet_peer_send(peer_, 0, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
-    enet_host_flush(host_);
-  }
-  // Services the connection; true once a frame of the given kind arrived.
-  bool Service(uint8_t awaited) {
-    ENetEvent event;
-    bool seen = false;
-    while (enet_host_service(host_, &event, 0) > 0)
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-        seen = seen || (event.packet->dataLength > 0 && event.packet->data[0] == awaited);
-        enet_packet_destroy(event.packet);
-      }
-    return seen;
-  }
-  static std::vector<uint8_t> Hello() {
-    const std::string guid = SessionGuid;
-    std::string frame = "H" + std::string(1, char(guid.size())) + guid;
-    frame += std::string{char(ProtocolVersion & 0xFF), char(ProtocolVersion >> 8), 3, 'B', 'a', 'd'};
-    frame += std::string(32, '\0');
-    return {frame.begin(), frame.end()};
-  }
-  static std::vector<uint8_t> ToHost(int32_t recipient, const std::vector<uint8_t>& message) {
-    std::vector<uint8_t> frame(5 + message.size());
-    frame[0] = 'M';
-    for (int i = 0; i < 4; ++i) frame[1 + i] = uint8_t(uint32_t(recipient) >> (8 * i));
-    std::copy(message.begin(), message.end(), frame.begin() + 5);
-    return frame;
-  }
-
- private:
-  ENetHost* host_;
-  ENetPeer* peer_;
-};
+using test::RawClient;
 
 struct Snapshot {
   AreaMap Area;
@@ -348,7 +304,6 @@ TEST(HostileClient, LeavesTheHostRunningAndItsGameUnchanged) {
       {'M', 0, 0},                                             // a cut recipient
       RawClient::ToHost(0, {9, 0, 0x08}),                      // a message under 4 bytes
       RawClient::ToHost(hostId, {9, 0, 0x08, 0}),              // MsgInput one byte short
-      RawClient::ToHost(hostId, std::vector<uint8_t>(5000, 9)),  // oversized: its extra bytes are ignored
       RawClient::ToHost(0, {4, 3, 1, 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 0, 0, 0, 0, 0, 0, 1, 1}),       // MsgJoinRequest for player 3
       [] {                                                     // MsgJoinRequest for an absent team
@@ -365,9 +320,12 @@ TEST(HostileClient, LeavesTheHostRunningAndItsGameUnchanged) {
         const MessageBytes bytes = EncodeMessage(MsgSetCell{BlockLayer, 3, 3, 101});
         return RawClient::ToHost(0, {bytes.Data.begin(), bytes.Data.begin() + bytes.Size});
       }(),
-      RawClient::ToHost(0, std::vector<uint8_t>(70000, 1)),    // a huge MsgArea-typed block with a bad header
       {'H', 1, 2, 3},                                          // a second hello
       {'Z', 0, 0, 0, 0, 0},                                    // an unknown frame
+      RawClient::ToHost(hostId, std::vector<uint8_t>(1500, 9)),  // a MsgInput with bytes to spare
+      // Last, as nothing after them gets through: blocks over the limit never leave ENet.
+      RawClient::ToHost(hostId, std::vector<uint8_t>(5000, 9)),
+      RawClient::ToHost(0, std::vector<uint8_t>(70000, 1)),
   };
   for (const auto& frame : frames) hostile.Send(frame);
   test::Settle({&host}, 300);

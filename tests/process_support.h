@@ -93,4 +93,13 @@ class ChildProcess {
   std::string console_;
 };
 
+#ifdef DETONIA_GAME
+// A headless client of the game that writes its state and trace into `dir` under its name.
+inline std::vector<std::string> HeadlessClient(uint16_t port, const std::string& name, const test::TempDir& dir) {
+  return {DETONIA_GAME, "--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--headless",
+          "--state", (dir / (name + ".state")).string(), "--trace", (dir / (name + ".trace")).string(),
+          "--full-area"};
+}
+#endif
+
 }  // namespace detonia::test

@@ -1,0 +1,122 @@
+// Real processes on bad links: the dedicated server, headless clients and a machine in this
+// process, each joined through a detonia-relay that loses, delays, reorders and duplicates
+// datagrams. Nothing is lost: no session drops, every client ends with the server's tables,
+// and each got every message meant for it once and in order.
+#ifdef DETONIA_GAME
+
+#include <gtest/gtest.h>
+
+#include "game/players.h"
+#include "net/host_loop.h"
+#include "net_support.h"
+#include "process_support.h"
+#include "trace_support.h"
+
+namespace detonia {
+namespace {
+
+using test::ChildProcess;
+using test::Machine;
+using test::PollUntil;
+
+// A relay in front of the server, with the given impairment options.
+std::unique_ptr<ChildProcess> Relay(uint16_t listen, uint16_t server, std::vector<std::string> impairment) {
+  std::vector<std::string> arguments{DETONIA_RELAY_TOOL, "--listen", std::to_string(listen), "--to",
+                                     "127.0.0.1:" + std::to_string(server)};
+  arguments.insert(arguments.end(), impairment.begin(), impairment.end());
+  return std::make_unique<ChildProcess>(arguments);
+}
+
+// Ticks the machine at the game's pace for a while, its players driven by `keys`; false as
+// soon as the session has fewer than `machines` machines.
+bool Play(Machine& machine, int ticks, size_t machines, const std::function<void(int tick)>& keys) {
+  for (int tick = 0; tick < ticks; ++tick) {
+    keys(tick);
+    machine.Loop.ReceiveStep();
+    machine.Loop.TickStep();
+    if (!machine.Loop.Current() || machine.Link->Players().size() < machines) return false;
+    std::this_thread::sleep_for(TickPeriod);
+  }
+  return true;
+}
+
+TEST(BadLinks, NothingIsLostThroughLossDelayReorderingAndDuplicates) {
+  test::TempDir dir;
+  const uint16_t port = FreeLoopbackPort();
+  const uint16_t lossy = FreeLoopbackPort();
+  const uint16_t shuffled = FreeLoopbackPort();
+  ChildProcess server({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm",
+                       "--port", std::to_string(port), "--type", "Capture The Flag", "--kills-limit", "3", "--seed",
+                       "11", "--state", (dir / "server.state").string(), "--trace", (dir / "server.trace").string(),
+                       "--full-area"});
+  // Nine datagrams in ten, each 50 to 150 ms late; and one in a hundred lost, one in ten
+  // held back behind later ones, one in ten twice.
+  const auto lossyRelay = Relay(lossy, port, {"--loss", "0.1", "--delay", "100", "--jitter", "50", "--seed", "7"});
+  const auto shuffledRelay = Relay(shuffled, port, {"--loss", "0.01", "--delay", "10", "--jitter", "5", "--reorder",
+                                                    "0.1", "--duplicate", "0.1", "--seed", "8"});
+
+  // Two players walk, bomb, die and come back from a machine in this process on the lossy
+  // link; the headless clients watch, one on each link.
+  Machine ann{2};
+  ASSERT_EQ(test::JoinServer(ann, lossy, "Ann"), "");
+  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[2].InUse; }, 20000));
+  ChildProcess far(test::HeadlessClient(lossy, "Far", dir));
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 3; }, 30000));
+  ChildProcess odd(test::HeadlessClient(shuffled, "Odd", dir));
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 4; }, 30000));
+
+  constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
+  constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
+  EXPECT_TRUE(Play(ann, 400, 4, [&](int tick) {
+    ann.Keys[1] = Bomber[tick / 25 % std::size(Bomber)];
+    ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
+  })) << "a session was dropped";
+  // Quiet, so that what is still being resent arrives before the server stops.
+  EXPECT_TRUE(Play(ann, 200, 4, [&](int) { ann.Keys = {}; })) << "a session was dropped";
+
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(far.Wait(), 0);
+  EXPECT_EQ(odd.Wait(), 0);
+  const std::string serverState = test::ReadText(dir / "server.state");
+  ASSERT_NE(serverState.find("player 1 name=\"Ann\""), std::string::npos) << serverState;
+  const std::string serverTrace = test::ReadText(dir / "server.trace");
+  for (const std::string name : {"Far", "Odd"}) {
+    EXPECT_EQ(test::Mirrored(test::ReadText(dir / (name + ".state"))), test::Mirrored(serverState)) << name;
+    EXPECT_EQ(test::DeliveredOnceInOrder(serverTrace, test::ReadText(dir / (name + ".trace"))), "") << name;
+  }
+}
+
+// ENet doubles the wait before each resending of a lost packet; unchecked, a few losses in a
+// row on a bad link grow it past the timeout and end a session that still carries data. Only
+// silence may end one: a link that loses four datagrams in ten keeps its session.
+TEST(BadLinks, OnlySilenceEndsASession) {
+  const uint16_t port = FreeLoopbackPort();
+  const uint16_t lossy = FreeLoopbackPort();
+  Machine host, client{2};
+  ASSERT_TRUE(LoadMapCommand(host.State, host, std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm"));
+  host.Host(port, "Hosty");
+  const auto relay = Relay(lossy, port, {"--loss", "0.4", "--delay", "20", "--jitter", "10", "--seed", "3"});
+  std::string error = "not tried";
+  for (int attempt = 0; attempt < 20 && !error.empty(); ++attempt) error = client.Join(host, lossy, "Client");
+  ASSERT_EQ(error, "");
+  CreateLocalPlayer(client.State, client, 1, "Walker", RedTeam, ClassBomber);
+  constexpr uint16_t Walk[] = {InputRight, InputDown, InputLeft, InputUp};
+  for (int tick = 0; tick < 450 && host.Link->Players().size() == 2 && client.Loop.Current(); ++tick) {
+    client.Keys[1] = Walk[tick / 20 % std::size(Walk)];
+    for (Machine* machine : {&host, &client}) {
+      machine->Loop.ReceiveStep();
+      machine->Loop.TickStep();
+    }
+    std::this_thread::sleep_for(TickPeriod);
+  }
+  EXPECT_EQ(host.Link->Players().size(), 2u);
+  EXPECT_NE(client.Loop.Current(), nullptr);
+  EXPECT_TRUE(host.State.Players[1].InUse) << "the client's request came through";
+}
+
+}  // namespace
+}  // namespace detonia
+
+#endif

@@ -1,0 +1,245 @@
+// Peers that do not play by the rules, on real sockets: connections that never say hello,
+// blocks too large to carry, spoofed and replayed frames, wrong passwords and floods. The host
+// keeps serving the others and nothing invalid changes its game.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "game/players.h"
+#include "net/rate_limit.h"
+#include "net_support.h"
+#include "raw_peer.h"
+
+namespace detonia {
+namespace {
+
+using test::Machine;
+using test::PollUntil;
+using test::RawClient;
+using test::Settle;
+
+const std::string Arena = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
+
+std::vector<uint8_t> Bytes(const Message& message) {
+  const MessageBytes bytes = EncodeMessage(message);
+  return {bytes.View().begin(), bytes.View().end()};
+}
+
+MsgChat Chat(const std::string& text) {
+  MsgChat chat;
+  chat.Sender.Assign("Raw");
+  chat.Text.Assign(text);
+  return chat;
+}
+
+// A host on the arena with one proper client, Ann, whose blocks are all kept.
+struct Table {
+  uint16_t Port = FreeLoopbackPort();
+  Machine Host;
+  Machine Ann{2};
+  static constexpr uint8_t NoType = 77;
+  std::vector<size_t> AnnBlocks;  // the size of every block of no message type Ann received
+
+  explicit Table(const std::string& password = "") {
+    EXPECT_TRUE(LoadMapCommand(Host.State, Host, Arena));
+    Host.Host(Port, "Hosty", password);
+    EXPECT_EQ(Ann.Join(Host, Port, "Ann", password), "");
+    Ann.Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) {
+      if (bytes[0] == NoType) AnnBlocks.push_back(bytes.size());
+    };
+    EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] { return Ann.State.HostId != 0; }));
+    CreateLocalPlayer(Ann.State, Ann, 1, "Ann", RedTeam, ClassBomber);
+    EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] {
+      for (const MachineSlots& machine : Host.State.SlotMap)
+        if (machine.SessionId == Ann.Id()) AnnSlot = machine.SlotOne;
+      return AnnSlot != 0 && Ann.State.Players[AnnSlot].InUse;
+    }));
+  }
+  uint8_t AnnSlot = 0;
+  // A raw client through the handshake, in the session as a machine of its own.
+  void Admit(RawClient& raw, const std::string& password = "") {
+    ASSERT_TRUE(PollUntil({&Host, &Ann}, [&] { return raw.Service('C'); }));
+    const size_t before = Host.Link->Players().size();
+    raw.Send(RawClient::Hello("Raw", RawClient::Proof(password, raw.Nonce)));
+    ASSERT_TRUE(PollUntil({&Host, &Ann}, [&] {
+      raw.Service();
+      return Host.Link->Players().size() == before + 1;
+    }));
+  }
+};
+
+// Ann's player walks right a few ticks: the host still takes her input and she still mirrors it.
+void ExpectAnnStillPlays(Table& table) {
+  Machine& ann = table.Ann;
+  const uint8_t slot = table.AnnSlot;
+  const auto tick = [&] {
+    ann.Loop.TickStep();
+    table.Host.Loop.TickStep();
+  };
+  ASSERT_TRUE(PollUntil({&table.Host, &ann}, [&] {
+    tick();
+    return ann.State.Players[slot].Frame <= LastAliveFrame;
+  }, 10000));
+  const int16_t x = ann.State.Players[slot].X;
+  ann.Keys[1] = InputRight;
+  EXPECT_TRUE(PollUntil({&table.Host, &ann}, [&] {
+    tick();
+    return ann.State.Players[slot].X > x + 4;
+  }, 10000));
+  ann.Keys[1] = 0;
+}
+
+// Connections that never say hello lose their places after a short while, so a handful of
+// them cannot lock everyone else out.
+TEST(HostilePeers, SilentConnectionsLoseTheirPlaces) {
+  Table table;
+  RawClient silent(table.Port, 100);
+  // The host has places for a few connections besides Ann's; the rest are not answered.
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] {
+    silent.Service();
+    return silent.Connected() >= size_t(MaxMachines);
+  }));
+  silent.AbandonPending();
+  ExpectAnnStillPlays(table);
+
+  Machine late{3};
+  std::string error = "not tried";
+  for (int attempt = 0; attempt < 10 && !error.empty(); ++attempt) {
+    silent.Service();
+    error = late.Join(table.Host, table.Port, "Late");
+  }
+  EXPECT_EQ(error, "");
+  silent.Service();
+  EXPECT_EQ(silent.Connected(), 0u) << "every silent connection was ended";
+  EXPECT_EQ(table.Host.Link->Players().size(), 3u);
+}
+
+// A block is carried up to MaximumBlock bytes: one byte more, or a megabyte, goes nowhere.
+TEST(HostilePeers, BlocksOverTheLimitAreNotForwarded) {
+  Table table;
+  RawClient raw(table.Port);
+  table.Admit(raw);
+  const auto block = [](size_t size) {
+    std::vector<uint8_t> bytes(size, 0x55);
+    bytes[0] = Table::NoType;  // only the size matters here
+    return bytes;
+  };
+  raw.Send(RawClient::ToHost(0, block(MaximumBlock)));
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return !table.AnnBlocks.empty(); }));
+  EXPECT_EQ(table.AnnBlocks, std::vector<size_t>{MaximumBlock});
+  raw.Send(RawClient::ToHost(0, block(MaximumBlock + 1)));
+  raw.Send(RawClient::ToHost(0, block(1 << 20)));
+  Settle({&table.Host, &table.Ann}, 500);
+  raw.Service();
+  EXPECT_EQ(table.AnnBlocks, std::vector<size_t>{MaximumBlock});
+  EXPECT_FALSE(table.Host.Link->Send(0, block(MaximumBlock + 1))) << "nor does the host send one";
+  ExpectAnnStillPlays(table);
+}
+
+// Frames that claim another sender, or repeat an old handshake, change nothing.
+TEST(HostilePeers, SpoofedAndReplayedFramesChangeNothing) {
+  Table table("sesame");
+  RawClient raw(table.Port);
+  table.Admit(raw, "sesame");
+  const std::vector<uint8_t> earlierHello = RawClient::Hello("Raw", RawClient::Proof("sesame", raw.Nonce));
+  const int32_t hostId = table.Host.Id();
+  const AreaMap before = table.Ann.State.Area;
+  const int refusedBefore = table.Ann.Play.Refused();
+
+  // A frame as the host would send it, naming the host as sender: a client may not send it.
+  std::vector<uint8_t> fromHost{'G'};
+  for (int i = 0; i < 4; ++i) fromHost.push_back(uint8_t(uint32_t(hostId) >> (8 * i)));
+  const auto wall = Bytes(MsgSetCell{BlockLayer, 2, 2, 101});
+  fromHost.insert(fromHost.end(), wall.begin(), wall.end());
+  raw.Send(fromHost);
+  // A host's message to Ann: the host stamps it with the true sender, and Ann refuses it.
+  raw.Send(RawClient::ToHost(table.Ann.Id(), wall));
+  raw.Send(earlierHello);  // a second hello, once in
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Ann.Play.Refused() > refusedBefore; }))
+      << table.Ann.Play.Refused() << " " << table.Ann.Play.LastRefusal();
+  Settle({&table.Host, &table.Ann}, 200);
+  EXPECT_EQ(std::memcmp(&before, &table.Ann.State.Area, sizeof before), 0);
+  EXPECT_EQ(table.Host.Link->Players().size(), 3u) << "the repeated hello made no new machine";
+
+  // The same hello from a new connection answers an old challenge: refused, as are guesses.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    RawClient replay(table.Port);
+    ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return replay.Service('C'); }));
+    replay.Send(attempt == 0 ? earlierHello : RawClient::Hello("Guess", RawClient::Proof("guess" + std::to_string(attempt), replay.Nonce)));
+    ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return replay.Service('R'); })) << attempt;
+  }
+  EXPECT_EQ(table.Host.Link->Players().size(), 3u);
+  ExpectAnnStillPlays(table);
+}
+
+// A machine that sends chat lines by the thousand has a few forwarded, the rest dropped.
+TEST(HostilePeers, AChatFloodIsCutDownToTheLimit) {
+  Table table;
+  RawClient raw(table.Port);
+  table.Admit(raw);
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<uint8_t> line = RawClient::ToHost(0, Bytes(Chat("spam")));
+  for (int i = 0; i < 3000; ++i) {
+    raw.Send(line);
+    if (i % 100 == 0) table.Host.Loop.ReceiveStep();
+  }
+  Settle({&table.Host, &table.Ann}, 1000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const size_t allowed = size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1;
+  EXPECT_GE(table.Ann.Chats.size(), 1u);
+  EXPECT_LE(table.Ann.Chats.size(), allowed);
+  EXPECT_LE(table.Host.Chats.size(), allowed);
+  ExpectAnnStillPlays(table);
+}
+
+// Floods of valid input and chat from another process, for a few seconds, while the host runs
+// its own paced loop: it keeps ticking and serving Ann. The pacing is printed, not judged.
+TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
+  Table table;
+  const pid_t flooder = fork();
+  if (flooder == 0) {
+    RawClient raw(table.Port);
+    for (int i = 0; i < 5000 && !raw.Service('C'); ++i) usleep(1000);
+    raw.Send(RawClient::Hello("Flood", RawClient::Proof("", raw.Nonce)));
+    for (int i = 0; i < 5000 && !raw.Service('W'); ++i) usleep(1000);
+    MsgJoinRequest request;
+    request.PlayerNumber = 1;
+    request.Name.Assign("Flood");
+    request.Team = BlueTeam;
+    request.Class = ClassBomber;
+    raw.Send(RawClient::ToHost(0, Bytes(request)));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+      raw.Send(RawClient::ToHost(0, n % 2 ? Bytes(MsgInput{uint16_t(n & InputAllBits), 0}) : Bytes(Chat("flood"))));
+      raw.Service();
+      if (n % 8 == 0) usleep(1000);  // some thousands a second
+    }
+    _exit(0);
+  }
+  bool done = false;
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t ticksBefore = table.Host.Loop.Ticks();
+  int64_t annTicks = 0;
+  table.Host.Loop.Finished = [&] {
+    table.Ann.Loop.ReceiveStep();
+    for (; annTicks < table.Host.Loop.Ticks() - ticksBefore; ++annTicks) table.Ann.Loop.TickStep();
+    done = done || waitpid(flooder, nullptr, WNOHANG) == flooder;
+    return done;
+  };
+  const volatile std::sig_atomic_t never = 0;
+  table.Host.Loop.Run(never);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t ticks = table.Host.Loop.Ticks() - ticksBefore;
+  std::cout << "[ pacing  ] the host ticked " << ticks << " times in " << seconds << " s under the flood ("
+            << ticks / seconds << " a second; 33.3 is the pace)" << std::endl;
+  table.Host.Loop.Finished = nullptr;
+  EXPECT_GT(ticks, 0);
+  EXPECT_LE(table.Ann.Chats.size(), size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1);
+  ExpectAnnStillPlays(table);
+}
+
+}  // namespace
+}  // namespace detonia

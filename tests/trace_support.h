@@ -1,0 +1,98 @@
+// Reading what the programs leave behind: state reports, as far as every machine knows them,
+// and traces, to check that a client got every message meant for it once and in order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/constants.h"
+
+namespace detonia::test {
+
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a state report says that every machine knows: the host's own fields dropped (a
+// player's bombs, range and speed, a bomb's fuse and owner, the bomb marks) and the rankings
+// shown, which a latecomer did not see.
+inline std::string Mirrored(const std::string& report) {
+  std::istringstream in(report);
+  std::ostringstream out;
+  const std::regex hostOnly(" (bombs|range|speed|fuse|owner)=\\d+");
+  const std::regex bombMark("^cell 2 (\\d+) (\\d+) (\\d+)$");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("games-over")) continue;
+    if (line.starts_with("bomb ")) line = std::regex_replace(line, std::regex(" (fuse|owner)=\\d+"), "");
+    if (line.starts_with("player ")) line = std::regex_replace(line, hostOnly, "");
+    std::smatch cell;
+    if (std::regex_match(line, cell, bombMark)) {
+      const int code = std::stoi(cell[3]);
+      if (code == BlockBombOnFloor) continue;
+      if (code == BlockBombOnMine) line = "cell 2 " + cell[1].str() + " " + cell[2].str() + " " + std::to_string(BlockMine);
+    }
+    out << line << '\n';
+  }
+  return out.str();
+}
+
+struct TraceEntry {
+  std::string Who;      // the recipient in a sent trace, the sender in a received one
+  std::string Message;  // the name and the bytes
+};
+
+inline std::vector<TraceEntry> ReadTrace(const std::string& text) {
+  std::vector<TraceEntry> entries;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tickEnd = line.find(' ');
+    const size_t whoEnd = line.find(' ', tickEnd + 1);
+    if (tickEnd == std::string::npos || whoEnd == std::string::npos) continue;
+    entries.push_back({line.substr(tickEnd + 1, whoEnd - tickEnd - 1), line.substr(whoEnd + 1)});
+  }
+  return entries;
+}
+
+// "" when what a client received from the host (id 1) is exactly what the host's sent trace
+// has for one machine (every message to all and to that machine) from some point on to the
+// end, with every message to that machine alone among them; else what went wrong.
+inline std::string DeliveredOnceInOrder(const std::string& hostSent, const std::string& clientReceived) {
+  std::vector<std::string> got;
+  for (const TraceEntry& entry : ReadTrace(clientReceived))
+    if (entry.Who == "1") got.push_back(entry.Message);
+  const std::vector<TraceEntry> sent = ReadTrace(hostSent);
+  std::map<std::string, bool> machines;
+  for (const TraceEntry& entry : sent)
+    if (entry.Who != "all" && entry.Who != "host") machines[entry.Who] = true;
+  std::string closest = "no message of the host's was addressed to a machine";
+  for (const auto& [id, unused] : machines) {
+    std::vector<std::string> share;
+    size_t firstOwn = std::string::npos;
+    for (const TraceEntry& entry : sent) {
+      if (entry.Who != "all" && entry.Who != id) continue;
+      if (entry.Who == id && firstOwn == std::string::npos) firstOwn = share.size();
+      share.push_back(entry.Message);
+    }
+    if (got.size() > share.size()) continue;
+    const size_t from = share.size() - got.size();
+    size_t same = 0;
+    while (same < got.size() && got[same] == share[from + same]) ++same;
+    if (same == got.size() && firstOwn >= from) return {};
+    closest = "as machine " + id + ": " + std::to_string(got.size()) + " received, " + std::to_string(share.size()) +
+              " sent, first difference at " + std::to_string(same) +
+              (same < got.size() ? ": got " + got[same].substr(0, 60) + ", sent " + share[from + same].substr(0, 60) : "");
+  }
+  return closest;
+}
+
+}  // namespace detonia::test

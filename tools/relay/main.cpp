@@ -1,0 +1,25 @@
+// detonia-relay --listen PORT --to HOST:PORT [--loss P] [--delay MS] [--jitter MS] [--reorder P]
+// [--duplicate P] [--seed S]: see docs/relay.md.
+#include <csignal>
+#include <iostream>
+
+#include "tools/relay/relay.h"
+
+namespace {
+volatile int stopSignalled = 0;
+void StopSignalled(int) { stopSignalled = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = detonia::relay::ParseRelayArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "detonia-relay: " << error << '\n'
+              << "usage: detonia-relay --listen PORT --to HOST:PORT [--loss P] [--delay MS] [--jitter MS]"
+                 " [--reorder P] [--duplicate P] [--seed S]\n";
+    return 2;
+  }
+  std::signal(SIGINT, StopSignalled);
+  std::signal(SIGTERM, StopSignalled);
+  return detonia::relay::RunRelay(*options, stopSignalled);
+}
