@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/area_map.h"
 #include "game/bombs.h"
@@ -221,19 +223,7 @@ uint16_t Thinker::Steer(const PathMap& paths, Cell target) {
   if (target.Column == 0 || target == here_ || !paths.IsReached(target.Column, target.Row)) return 0;
   const uint8_t first = paths.First[target.Column][target.Row];
   if (first > 3) return 0;
-  const Direction& d = Directions[first];
-  const int offX = me_.X - (here_.Column - 1) * CellPixels;
-  const int offY = me_.Y - (here_.Row - 1) * CellPixels;
-  const bool open = d.Column > 0 ? CanMoveRight(state_, slot_)
-                  : d.Column < 0 ? CanMoveLeft(state_, slot_)
-                  : d.Row > 0    ? CanMoveDown(state_, slot_)
-                                 : CanMoveUp(state_, slot_);
-  if (!open) {
-    // Line up with the centre cell first; exactly half a cell off the slide does not help.
-    if (d.Column != 0 && offY != 0) return offY > 0 ? InputUp : InputDown;
-    if (d.Row != 0 && offX != 0) return offX > 0 ? InputLeft : InputRight;
-  }
-  return d.Bit;
+  return HeadingWord(area_, me_.X, me_.Y, first);
 }
 
 bool Thinker::TakeableBonus(int c, int r) const {
@@ -472,6 +462,10 @@ uint16_t Thinker::Think() {
   ReckonDanger(state_, Options(nullptr), danger_);
   PathsFor(me_, &danger_, 0, 0, paths_);
   uint16_t word = 0;
+  if (getenv("BOT_DEBUG") && slot_ == 1) {
+    fprintf(stderr, "t%u slot %d px %d,%d here %d,%d safe %d first %d blasts13_6 %x bt %d\n", mind_.Clock, slot_, me_.X, me_.Y, here_.Column, here_.Row, paths_.SafeStay[here_.Column][here_.Row], danger_.FirstMove, danger_.Blasts[here_.Column][here_.Row], state_.BombTicks);
+    for (int b = 1; b <= BombSlotCount; ++b) if (state_.Bombs[b].InUse) fprintf(stderr, "   bomb %d owner %d %d,%d fuse %d unseen %d\n", b, state_.Bombs[b].Owner, state_.Bombs[b].X/40+1, state_.Bombs[b].Y/40+1, state_.Bombs[b].Fuse, unseen_[b]);
+  }
 
   // The Engineer's work on the cell it stands on needs no safety of its own.
   if (me_.Class == ClassEngineer && me_.Cooldown == 0) {
@@ -511,6 +505,7 @@ uint16_t Thinker::Think() {
   }
   mind_.LastX = me_.X;
   mind_.LastY = me_.Y;
+  if (getenv("BOT_DEBUG") && slot_ == 1) fprintf(stderr, "   goal %d,%d move %x first %d moves %d\n", goal.Column, goal.Row, move, goal.Column ? paths_.First[goal.Column][goal.Row] : -1, goal.Column ? paths_.Moves[goal.Column][goal.Row] : -1);
   return word | move;
 }
 

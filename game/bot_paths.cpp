@@ -63,7 +63,70 @@ class PixelHeap {
 
 int MovesFor(int pixels, int speed) { return (pixels + speed - 1) / speed; }
 
+bool Open(const AreaMap& area, int c, int r) { return IsPassableBlock(CellInArea(area, BlockLayer, c, r)); }
+
+// The game's can-move test for a walker at (x, y).
+bool CanGo(const AreaMap& area, int x, int y, int dc, int dr) {
+  const int a = x / CellPixels + 1, b = y / CellPixels + 1;
+  const bool xAligned = x % CellPixels == 0, yAligned = y % CellPixels == 0;
+  bool open;
+  if (dc != 0) {
+    open = Open(area, a + dc, b) && (yAligned || Open(area, a + dc, b + 1));
+    if (!open && !xAligned) open = true;
+  } else {
+    open = Open(area, a, b + dr) && (xAligned || Open(area, a + 1, b + dr));
+    if (!open && !yAligned) open = true;
+  }
+  if (!open) return false;
+  if (dc > 0) return x < (area.Width - 1) * CellPixels;
+  if (dc < 0) return x > 0;
+  if (dr > 0) return y < (area.Height - 1) * CellPixels;
+  return y > 0;
+}
+
+int CentreOf(int pixel) { return (pixel + CellPixels / 2) / CellPixels + 1; }
+
 }  // namespace
+
+uint16_t HeadingWord(const AreaMap& area, int x, int y, int d) {
+  const Direction& dir = Directions[d];
+  if (!CanGo(area, x, y, dir.Column, dir.Row)) {
+    constexpr int Half = CellPixels / 2;
+    if (dir.Column != 0 && y % CellPixels == Half) return InputDown;
+    if (dir.Row != 0 && x % CellPixels == Half) return InputRight;
+  }
+  return dir.Bit;
+}
+
+void WalkTick(const AreaMap& area, int& x, int& y, int speed, uint16_t word) {
+  constexpr int Half = CellPixels / 2;
+  auto slideSideways = [&] {
+    if (x % CellPixels < Half && CanGo(area, x, y, -1, 0)) --x;
+    if (x % CellPixels > Half && CanGo(area, x, y, 1, 0)) ++x;
+  };
+  auto slideVertically = [&] {
+    if (y % CellPixels < Half && CanGo(area, x, y, 0, -1)) --y;
+    if (y % CellPixels > Half && CanGo(area, x, y, 0, 1)) ++y;
+  };
+  for (int repeat = 0; repeat < speed; ++repeat) {
+    if (word & InputUp) {
+      if (CanGo(area, x, y, 0, -1)) --y;
+      else if (Open(area, CentreOf(x), CentreOf(y) - 1)) slideSideways();
+    }
+    if (word & InputDown) {
+      if (CanGo(area, x, y, 0, 1)) ++y;
+      else if (Open(area, CentreOf(x), CentreOf(y) + 1)) slideSideways();
+    }
+    if (word & InputRight) {
+      if (CanGo(area, x, y, 1, 0)) ++x;
+      else if (Open(area, CentreOf(x) + 1, CentreOf(y))) slideVertically();
+    }
+    if (word & InputLeft) {
+      if (CanGo(area, x, y, -1, 0)) --x;
+      else if (Open(area, CentreOf(x) - 1, CentreOf(y))) slideVertically();
+    }
+  }
+}
 
 void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out) {
   for (auto& column : out.Moves) column.fill(PathMap::Unreached);
@@ -76,8 +139,6 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   out.StartColumn = startColumn;
   out.StartRow = startRow;
   if (!IsInsideArea(area, startColumn, startRow)) return;
-  const int offsetX = request.X - (startColumn - 1) * CellPixels;  // -20..19
-  const int offsetY = request.Y - (startRow - 1) * CellPixels;
   const DangerMap* danger = request.Danger;
   const int slack = request.Slack;
 
@@ -118,13 +179,14 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
       if (!walkable(nc, nr) || done[nc][nr]) continue;
       int step = CellPixels;
       if (isStart) {
-        // To the centre-cell change: the rest of the way along, and any sideways offset.
-        const int along = dir.Column > 0 ? CellPixels / 2 - offsetX
-                        : dir.Column < 0 ? CellPixels / 2 + offsetX + 1
-                        : dir.Row > 0    ? CellPixels / 2 - offsetY
-                                         : CellPixels / 2 + offsetY + 1;
-        const int across = dir.Column != 0 ? std::abs(offsetY) : std::abs(offsetX);
-        step = std::max(1, along) + across;
+        // The first step is walked out tick by tick as the game would move it.
+        int x = request.X, y = request.Y, moves = 0;
+        while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
+          WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
+          ++moves;
+        }
+        if (CentreOf(x) != nc || CentreOf(y) != nr) continue;
+        step = moves * speed;
       }
       const int total = entry.Pixels + step;
       if (total > maxPixels) continue;

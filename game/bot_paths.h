@@ -11,6 +11,7 @@ namespace detonia {
 
 struct GameState;
 struct DangerMap;
+struct AreaMap;
 
 // The four directions in the order the brain tries them, with their input bits.
 struct Direction {
@@ -20,6 +21,13 @@ struct Direction {
 };
 inline constexpr Direction Directions[4] = {
     {0, -1, InputUp}, {0, 1, InputDown}, {1, 0, InputRight}, {-1, 0, InputLeft}};
+
+// The key a walker at (x, y) presses to head in direction d: d itself, except exactly half a
+// cell off the grid against a corner, where the game does not slide and it steps sideways.
+uint16_t HeadingWord(const AreaMap& area, int x, int y, int d);
+// One tick of the game's movement for a walker holding `word` (its four can-move tests and
+// slides), on the area's blocks as they are.
+void WalkTick(const AreaMap& area, int& x, int& y, int speed, uint16_t word);
 
 struct PathRequest {
   int X = 0;  // the walker's top-left pixel
