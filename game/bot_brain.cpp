@@ -23,15 +23,16 @@ struct LevelTraits {
   int NoticeMax;
   bool Chains;       // foresees bombs set off by other bombs
   bool Traps;        // works out whether an enemy could still escape a bomb
+  bool Wary;         // keeps out of the lines where a near enemy could lay a bomb
   int KeepGoal;      // ticks a chosen goal is kept
   int Jitter;        // randomness in weighing goals
 };
 
 LevelTraits TraitsOf(BotLevel level) {
   switch (level) {
-    case BotLevel::Easy: return {8, 12, false, false, 10, 30};
-    case BotLevel::Normal: return {2, 4, true, false, 4, 8};
-    default: return {0, 0, true, true, 1, 2};
+    case BotLevel::Easy: return {8, 12, false, false, false, 10, 30};
+    case BotLevel::Normal: return {2, 4, true, false, false, 4, 8};
+    default: return {0, 0, true, true, true, 1, 2};
   }
 }
 
@@ -139,13 +140,15 @@ class Thinker {
 
  private:
   void Perceive();
-  DangerOptions Options(const PlannedBomb* planned) const {
+  DangerOptions Options(const PlannedBomb* planned, int count = 1) const {
     DangerOptions options;
     options.Chains = traits_.Chains;
     options.Unseen = unseen_;
     options.Planned = planned;
+    options.PlannedCount = planned ? count : 0;
     return options;
   }
+  void ForeseeThreats();
   void PathsFor(const PlayerSlot& p, const DangerMap* danger, int blockedC, int blockedR, PathMap& out) const {
     PathRequest request;
     request.X = p.X;
@@ -181,7 +184,29 @@ class Thinker {
   Cell here_;
   DangerMap danger_;
   PathMap paths_;
+  bool threatened_ = false;  // threat_ holds the bombs near enemies could lay now
+  DangerMap threatDanger_;
+  PathMap threat_;
 };
+
+void Thinker::ForeseeThreats() {
+  PlannedBomb planned[PlayerSlotCount];
+  int count = 0;
+  int nextSlot = 1;
+  for (int s = 1; s <= PlayerSlotCount; ++s) {
+    const PlayerSlot& p = state_.Players[s];
+    if (!Alive(p) || p.Team == me_.Team || p.Class != ClassBomber || p.BombsLeft == 0) continue;
+    const Cell at = CentreCell(state_, s);
+    if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) > p.Range + 5) continue;
+    while (nextSlot <= BombSlotCount && state_.Bombs[nextSlot].InUse) ++nextSlot;
+    if (nextSlot > BombSlotCount) break;
+    planned[count++] = {at.Column, at.Row, p.Range, p.Fuse, nextSlot++};
+  }
+  threatened_ = count > 0;
+  if (!threatened_) return;
+  ReckonDanger(state_, Options(planned, count), threatDanger_);
+  PathsFor(me_, &threatDanger_, 0, 0, threat_);
+}
 
 void Thinker::Perceive() {
   for (int b = 1; b <= BombSlotCount; ++b) {
@@ -424,13 +449,13 @@ Cell Thinker::ChooseGoal() {
       if (carrying) {
         if (c == home.Column && r == home.Row) value += 2000;
       } else if (targetCount > 0 && digSteps < DigMap::Far) {
-        value += std::max(0, (flagTargets > 0 || ownCarrier ? 300 : 60) - 6 * digSteps);
+        value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps) : std::max(0, 100 - 3 * digSteps);
       }
       if (guard) value += std::max(0, 120 - 20 * (std::abs(c - home.Column) + std::abs(r - home.Row)));
       const uint8_t block = CellValue(area_, BlockLayer, c, r);
       if (canBomb && (block == BlockFree || block == BlockMine)) {
         ReachOf(state_, c, r, me_.Range, reach);
-        if (reach.Breaks > 0) value += 20 * std::min(reach.Breaks, 3) + std::max(0, 40 - 3 * digSteps);
+        if (reach.Breaks > 0) value += 20 * std::min(reach.Breaks, 3) + std::max(0, 40 - 2 * digSteps);
         if (inLine[c][r]) value += 50;
       }
       if (me_.Class == ClassEngineer) {
@@ -439,9 +464,12 @@ Cell Thinker::ChooseGoal() {
             Affordable(state_.Settings.BuildCost + (state_.Settings.ScoreEnabled ? 3 : 0)))
           value += 50;
       }
-      if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 10;
-      int score = value * 4 - paths_.Moves[c][r] * 3;
+      // Where a near enemy could cut off every way out with one bomb, it does not linger.
+      if (threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= 40;
+      if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 5;
+      int score = value * 8 - paths_.Moves[c][r];
       if (traits_.Jitter > 0) score += random_.Between(0, traits_.Jitter);
+      if (getenv("GOAL_DEBUG") && slot_ == 1 && mind_.Clock == 3000) fprintf(stderr, "cand %d,%d value %d score %d dig %d bombs %d\n", c, r, value, score, digSteps, me_.BombsLeft);
       if (score > bestScore) { bestScore = score; best = {c, r}; }
     }
   return best;
@@ -461,6 +489,8 @@ uint16_t Thinker::Think() {
   }
   ReckonDanger(state_, Options(nullptr), danger_);
   PathsFor(me_, &danger_, 0, 0, paths_);
+  threatened_ = false;
+  if (traits_.Wary) ForeseeThreats();
   uint16_t word = 0;
   if (getenv("BOT_DEBUG") && slot_ == 1) {
     fprintf(stderr, "t%u slot %d px %d,%d here %d,%d safe %d first %d blasts13_6 %x bt %d\n", mind_.Clock, slot_, me_.X, me_.Y, here_.Column, here_.Row, paths_.SafeStay[here_.Column][here_.Row], danger_.FirstMove, danger_.Blasts[here_.Column][here_.Row], state_.BombTicks);
@@ -475,10 +505,8 @@ uint16_t Thinker::Think() {
       word |= InputActionTwo;
   }
 
-  if (!paths_.SafeStay[here_.Column][here_.Row]) return word | Steer(paths_, EscapeCell(paths_));
-
   static thread_local PathMap escape;
-  if (LayValue(&escape) >= 25) {
+  if (paths_.SafeStay[here_.Column][here_.Row] && LayValue(&escape) >= 25) {
     // Laid before this tick's movement, so the first step away can come at once.
     mind_.GoalColumn = 0;
     return InputActionOne | Steer(escape, EscapeCell(escape));
@@ -493,18 +521,9 @@ uint16_t Thinker::Think() {
     mind_.GoalRow = uint8_t(goal.Row);
     mind_.GoalUntil = mind_.Clock + uint32_t(traits_.KeepGoal);
   }
-  uint16_t move = Steer(paths_, goal);
-  // Walking on the spot for long means the plan does not fit the corner: try a side step.
-  if (move != 0 && me_.X == mind_.LastX && me_.Y == mind_.LastY) {
-    if (++mind_.Stuck > 8) {
-      move = Directions[random_.Between(0, 3)].Bit;
-      mind_.Stuck = 0;
-    }
-  } else {
-    mind_.Stuck = 0;
-  }
-  mind_.LastX = me_.X;
-  mind_.LastY = me_.Y;
+  // Only safe cells are goals; with none left, the cell blasted last buys the most time.
+  if (goal.Column == 0) goal = EscapeCell(paths_);
+  const uint16_t move = Steer(paths_, goal);
   if (getenv("BOT_DEBUG") && slot_ == 1) fprintf(stderr, "   goal %d,%d move %x first %d moves %d\n", goal.Column, goal.Row, move, goal.Column ? paths_.First[goal.Column][goal.Row] : -1, goal.Column ? paths_.Moves[goal.Column][goal.Row] : -1);
   return word | move;
 }

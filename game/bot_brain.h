@@ -26,9 +26,6 @@ struct BotMind {
   uint8_t GoalColumn = 0;  // where it is heading, kept for a while on slower levels
   uint8_t GoalRow = 0;
   uint32_t GoalUntil = 0;
-  uint16_t LastX = 0;
-  uint16_t LastY = 0;
-  uint8_t Stuck = 0;       // ticks it wanted to move and did not
   uint8_t Role = 0;        // 1: stays near its own base (flags on, a team of three or more)
 };
 

@@ -50,10 +50,11 @@ class BombPlay {
       if (!bomb.InUse || (options.Unseen && options.Unseen[slot])) continue;
       Add(slot, bomb.X / CellPixels + 1, bomb.Y / CellPixels + 1, bomb.Range, bomb.Fuse, 0);
     }
-    if (const PlannedBomb* planned = options.Planned) {
+    for (int i = 0; i < options.PlannedCount; ++i) {
       // Laid in the player step, after the coming tick's bomb step when that comes first.
-      Add(planned->Slot, planned->Column, planned->Row, planned->Range, planned->Fuse,
-          out_.FirstMove == 0 ? 1 : 0);
+      const PlannedBomb& planned = options.Planned[i];
+      if (bombAt_[planned.Column][planned.Row] != 0) continue;
+      Add(planned.Slot, planned.Column, planned.Row, planned.Range, planned.Fuse, out_.FirstMove == 0 ? 1 : 0);
     }
   }
 
@@ -71,7 +72,7 @@ class BombPlay {
 
  private:
   void Add(int slot, int column, int row, int range, int fuse, int firstStep) {
-    if (slot < 1 || slot > BombSlotCount || !IsInsideArea(area_, column, row)) return;
+    if (slot < 1 || slot > BombSlotCount || bombs_[slot].InUse || !IsInsideArea(area_, column, row)) return;
     bombs_[slot] = {true, column, row, range, fuse, firstStep};
     bombAt_[column][row] = static_cast<uint8_t>(slot);
     ++live_;

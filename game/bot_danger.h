@@ -38,8 +38,8 @@ struct DangerMap {
 struct DangerOptions {
   bool Chains = true;             // bombs caught in a blast go off early
   const uint8_t* Unseen = nullptr;  // per bomb slot 1..80: nonzero when not yet noticed
-  const PlannedBomb* Planned = nullptr;
-  // The move count of a planned bomb's first step is after the coming tick's bomb step.
+  const PlannedBomb* Planned = nullptr;  // bombs thought of, laid in the coming tick
+  int PlannedCount = 0;
 };
 
 void ReckonDanger(const GameState& state, const DangerOptions& options, DangerMap& out);
