@@ -22,17 +22,20 @@ struct LevelTraits {
   int NoticeMin;     // ticks before a new bomb is noticed
   int NoticeMax;
   bool Chains;       // foresees bombs set off by other bombs
-  bool Traps;        // works out whether an enemy could still escape a bomb
-  bool Wary;         // keeps out of the lines where a near enemy could lay a bomb
+  bool AllBombs;     // minds every bomb it noticed, not just the nearest one
+  int Aim;           // 0 bombs enemies next to it, 1 also works out whether an enemy could still
+                     // escape a bomb, 2 also seeks out the cells from which a bomb traps one
+  int Wary;          // 1 lays a bomb only with a way out even if near enemies answer with
+                     // bombs, 2 also keeps out of the lines where they could lay one
   int KeepGoal;      // ticks a chosen goal is kept
   int Jitter;        // randomness in weighing goals
 };
 
 LevelTraits TraitsOf(BotLevel level) {
   switch (level) {
-    case BotLevel::Easy: return {8, 12, false, false, false, 10, 30};
-    case BotLevel::Normal: return {2, 4, true, false, false, 4, 8};
-    default: return {0, 0, true, true, true, 1, 2};
+    case BotLevel::Easy: return {8, 12, false, false, 0, 0, 10, 30};
+    case BotLevel::Normal: return {2, 4, true, true, 1, 1, 4, 8};
+    default: return {0, 0, true, true, 2, 2, 1, 2};
   }
 }
 
@@ -165,6 +168,7 @@ class Thinker {
   bool TakeableBonus(int c, int r) const;
   int BonusValue(int c, int r) const;
   Cell ChooseGoal();
+  bool TrapsFrom(int c, int r);
   bool CarriesFlag() const;
   int TeamSize(int team) const;
   bool ClaimableHere(int c, int r) const;
@@ -185,14 +189,16 @@ class Thinker {
   DangerMap danger_;
   PathMap paths_;
   bool threatened_ = false;  // threat_ holds the bombs near enemies could lay now
+  PlannedBomb threatBombs_[PlayerSlotCount + 1];
+  int threatCount_ = 0;
   DangerMap threatDanger_;
   PathMap threat_;
 };
 
 void Thinker::ForeseeThreats() {
-  PlannedBomb planned[PlayerSlotCount];
-  int count = 0;
-  int nextSlot = 1;
+  threatCount_ = 0;
+  // Slot 1 is kept for its own bomb, which goes first into any free slot.
+  int nextSlot = FreeBombSlot(state_) + 1;
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& p = state_.Players[s];
     if (!Alive(p) || p.Team == me_.Team || p.Class != ClassBomber || p.BombsLeft == 0) continue;
@@ -200,11 +206,11 @@ void Thinker::ForeseeThreats() {
     if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) > p.Range + 5) continue;
     while (nextSlot <= BombSlotCount && state_.Bombs[nextSlot].InUse) ++nextSlot;
     if (nextSlot > BombSlotCount) break;
-    planned[count++] = {at.Column, at.Row, p.Range, p.Fuse, nextSlot++};
+    threatBombs_[1 + threatCount_++] = {at.Column, at.Row, p.Range, p.Fuse, nextSlot++};
   }
-  threatened_ = count > 0;
+  threatened_ = threatCount_ > 0;
   if (!threatened_) return;
-  ReckonDanger(state_, Options(planned, count), threatDanger_);
+  ReckonDanger(state_, Options(threatBombs_ + 1, threatCount_), threatDanger_);
   PathsFor(me_, &threatDanger_, 0, 0, threat_);
 }
 
@@ -223,6 +229,17 @@ void Thinker::Perceive() {
     // Its own bombs it knows at once.
     unseen_[b] = bomb.Owner != slot_ && mind_.BombNoticed[b] > mind_.Clock;
   }
+  if (traits_.AllBombs) return;
+  // Looking one bomb ahead: only the nearest one counts.
+  int nearest = 0, best = 1 << 30;
+  for (int b = 1; b <= BombSlotCount; ++b) {
+    const BombSlot& bomb = state_.Bombs[b];
+    if (!bomb.InUse || unseen_[b]) continue;
+    const int d = std::abs(bomb.X - me_.X) + std::abs(bomb.Y - me_.Y);
+    if (d < best) { best = d; nearest = b; }
+  }
+  for (int b = 1; b <= BombSlotCount; ++b)
+    if (b != nearest && state_.Bombs[b].InUse) unseen_[b] = 1;
 }
 
 Cell Thinker::EscapeCell(const PathMap& paths) const {
@@ -308,6 +325,15 @@ int Thinker::LayValue(PathMap* escapeOut) {
   PathMap& mine = *escapeOut;
   PathsFor(me_, &after, here_.Column, here_.Row, mine);
   if (!HasSafeStay(mine, state_)) return 0;
+  if (threatened_) {
+    // It must also get away if the near enemies answer with bombs of their own.
+    threatBombs_[0] = planned;
+    DangerMap answered;
+    ReckonDanger(state_, Options(threatBombs_, threatCount_ + 1), answered);
+    static thread_local PathMap answeredPaths;
+    PathsFor(me_, &answered, here_.Column, here_.Row, answeredPaths);
+    if (!HasSafeStay(answeredPaths, state_)) return 0;
+  }
   // A bomb is never laid where a team mate who has a way out now would lose it.
   static thread_local PathMap other;
   for (int s = 1; s <= PlayerSlotCount; ++s) {
@@ -326,8 +352,9 @@ int Thinker::LayValue(PathMap* escapeOut) {
     if (!Alive(p) || p.Team == me_.Team) continue;
     const Cell at = CentreCell(state_, s);
     const bool carrier = state_.FlagCarrier[me_.Team] == s;
-    if (traits_.Traps) {
-      if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) > me_.Range + 8) continue;
+    const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
+    if (traits_.Aim >= 1) {
+      if (distance > me_.Range + 8) continue;
       PathsFor(p, &after, here_.Column, here_.Row, other);
       if (!HasSafeStay(other, state_)) {
         PathsFor(p, &danger_, 0, 0, other);
@@ -339,14 +366,39 @@ int Thinker::LayValue(PathMap* escapeOut) {
         for (int c = 1; c <= AreaColumns(area_); ++c)
           for (int r = 1; r <= AreaRows(area_); ++r)
             refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
-        value += refuges <= 3 ? 60 : 15;
+        value += traits_.Aim == 2 ? (refuges <= 3 ? 60 : 15) : 50;
       }
-    } else if (reach.Covers(at.Column, at.Row)) {
+    } else if (distance <= 1 && reach.Covers(at.Column, at.Row)) {
       value += carrier ? 80 : 50;
     }
   }
   if (CarriesFlag() && value < 400) return 0;
   return value;
+}
+
+// Whether a bomb laid in (c, r) would leave a near enemy no way out while it gets away itself.
+bool Thinker::TrapsFrom(int c, int r) {
+  const int bombSlot = FreeBombSlot(state_);
+  if (bombSlot == 0) return false;
+  PlannedBomb planned{c, r, me_.Range, me_.Fuse, bombSlot};
+  DangerMap after;
+  ReckonDanger(state_, Options(&planned), after);
+  static thread_local PathMap paths;
+  bool traps = false;
+  for (int s = 1; s <= PlayerSlotCount && !traps; ++s) {
+    const PlayerSlot& p = state_.Players[s];
+    if (!Alive(p) || p.Team == me_.Team) continue;
+    const Cell at = CentreCell(state_, s);
+    if (std::abs(at.Column - c) + std::abs(at.Row - r) > me_.Range + 3) continue;
+    PathsFor(p, &after, c, r, paths);
+    traps = !HasSafeStay(paths, state_);
+  }
+  if (!traps) return false;
+  PlayerSlot there = me_;
+  there.X = uint16_t((c - 1) * CellPixels);
+  there.Y = uint16_t((r - 1) * CellPixels);
+  PathsFor(there, &after, c, r, paths);
+  return HasSafeStay(paths, state_);
 }
 
 bool Thinker::ClaimableHere(int c, int r) const {
@@ -438,6 +490,21 @@ Cell Thinker::ChooseGoal() {
   }
   const bool canBomb = me_.Class == ClassBomber && me_.BombsLeft > 0;
   const bool guard = mind_.Role == 1;
+  // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out.
+  bool killCell[MaxAreaSize + 2][MaxAreaSize + 2] = {};
+  if (canBomb && traits_.Aim >= 2) {
+    int tried = 0;
+    for (int moves = 0; moves <= 32 && tried < 4; moves += 8)
+      for (int c = 1; c <= AreaColumns(area_) && tried < 4; ++c)
+        for (int r = 1; r <= AreaRows(area_) && tried < 4; ++r) {
+          const int m = paths_.Moves[c][r];
+          if (!inLine[c][r] || m < moves || m >= moves + 8 || !paths_.SafeStay[c][r]) continue;
+          const uint8_t block = CellValue(area_, BlockLayer, c, r);
+          if (block != BlockFree && block != BlockMine) continue;
+          ++tried;
+          killCell[c][r] = TrapsFrom(c, r);
+        }
+  }
   Cell best{};
   int bestScore = -1 << 30;
   Reach reach;
@@ -457,6 +524,7 @@ Cell Thinker::ChooseGoal() {
         ReachOf(state_, c, r, me_.Range, reach);
         if (reach.Breaks > 0) value += 20 * std::min(reach.Breaks, 3) + std::max(0, 40 - 2 * digSteps);
         if (inLine[c][r]) value += 50;
+        if (killCell[c][r]) value += 300;
       }
       if (me_.Class == ClassEngineer) {
         if (ClaimableHere(c, r)) value += 60 + (TakeableBonus(c, r) ? 20 : 0);
@@ -465,7 +533,7 @@ Cell Thinker::ChooseGoal() {
           value += 50;
       }
       // Where a near enemy could cut off every way out with one bomb, it does not linger.
-      if (threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= 40;
+      if (traits_.Wary >= 2 && threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= 40;
       if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 5;
       int score = value * 8 - paths_.Moves[c][r];
       if (traits_.Jitter > 0) score += random_.Between(0, traits_.Jitter);
@@ -490,9 +558,9 @@ uint16_t Thinker::Think() {
   ReckonDanger(state_, Options(nullptr), danger_);
   PathsFor(me_, &danger_, 0, 0, paths_);
   threatened_ = false;
-  if (traits_.Wary) ForeseeThreats();
+  if (traits_.Wary > 0) ForeseeThreats();
   uint16_t word = 0;
-  if (getenv("BOT_DEBUG") && slot_ == 1) {
+  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) {
     fprintf(stderr, "t%u slot %d px %d,%d here %d,%d safe %d first %d blasts13_6 %x bt %d\n", mind_.Clock, slot_, me_.X, me_.Y, here_.Column, here_.Row, paths_.SafeStay[here_.Column][here_.Row], danger_.FirstMove, danger_.Blasts[here_.Column][here_.Row], state_.BombTicks);
     for (int b = 1; b <= BombSlotCount; ++b) if (state_.Bombs[b].InUse) fprintf(stderr, "   bomb %d owner %d %d,%d fuse %d unseen %d\n", b, state_.Bombs[b].Owner, state_.Bombs[b].X/40+1, state_.Bombs[b].Y/40+1, state_.Bombs[b].Fuse, unseen_[b]);
   }
@@ -506,6 +574,7 @@ uint16_t Thinker::Think() {
   }
 
   static thread_local PathMap escape;
+  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) fprintf(stderr, "   lay %d bombs %d\n", LayValue(&escape), me_.BombsLeft);
   if (paths_.SafeStay[here_.Column][here_.Row] && LayValue(&escape) >= 25) {
     // Laid before this tick's movement, so the first step away can come at once.
     mind_.GoalColumn = 0;
@@ -524,7 +593,7 @@ uint16_t Thinker::Think() {
   // Only safe cells are goals; with none left, the cell blasted last buys the most time.
   if (goal.Column == 0) goal = EscapeCell(paths_);
   const uint16_t move = Steer(paths_, goal);
-  if (getenv("BOT_DEBUG") && slot_ == 1) fprintf(stderr, "   goal %d,%d move %x first %d moves %d\n", goal.Column, goal.Row, move, goal.Column ? paths_.First[goal.Column][goal.Row] : -1, goal.Column ? paths_.Moves[goal.Column][goal.Row] : -1);
+  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) fprintf(stderr, "   goal %d,%d move %x first %d moves %d\n", goal.Column, goal.Row, move, goal.Column ? paths_.First[goal.Column][goal.Row] : -1, goal.Column ? paths_.Moves[goal.Column][goal.Row] : -1);
   return word | move;
 }
 
