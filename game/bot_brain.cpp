@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cstdio>
-#include <cstdlib>
 
 #include "game/area_map.h"
 #include "game/bombs.h"
@@ -152,8 +150,11 @@ class Thinker {
     return options;
   }
   void ForeseeThreats();
-  void PathsFor(const PlayerSlot& p, const DangerMap* danger, int blockedC, int blockedR, PathMap& out) const {
+  // With `nearest`, only the way to the nearest cell where it may stay is worked out.
+  void PathsFor(const PlayerSlot& p, const DangerMap* danger, int blockedC, int blockedR, PathMap& out,
+                bool nearest = false) const {
     PathRequest request;
+    request.StopAtSafe = nearest;
     request.X = p.X;
     request.Y = p.Y;
     request.Speed = p.Speed;
@@ -323,7 +324,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
   DangerMap after;
   ReckonDanger(state_, options, after);
   PathMap& mine = *escapeOut;
-  PathsFor(me_, &after, here_.Column, here_.Row, mine);
+  PathsFor(me_, &after, here_.Column, here_.Row, mine, true);
   if (!HasSafeStay(mine, state_)) return 0;
   if (threatened_) {
     // It must also get away if the near enemies answer with bombs of their own.
@@ -331,7 +332,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
     DangerMap answered;
     ReckonDanger(state_, Options(threatBombs_, threatCount_ + 1), answered);
     static thread_local PathMap answeredPaths;
-    PathsFor(me_, &answered, here_.Column, here_.Row, answeredPaths);
+    PathsFor(me_, &answered, here_.Column, here_.Row, answeredPaths, true);
     if (!HasSafeStay(answeredPaths, state_)) return 0;
   }
   // A bomb is never laid where a team mate who has a way out now would lose it.
@@ -341,9 +342,9 @@ int Thinker::LayValue(PathMap* escapeOut) {
     if (s == slot_ || !Alive(p) || p.Team != me_.Team) continue;
     const Cell at = CentreCell(state_, s);
     if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) > me_.Range + 12) continue;
-    PathsFor(p, &after, here_.Column, here_.Row, other);
+    PathsFor(p, &after, here_.Column, here_.Row, other, true);
     if (HasSafeStay(other, state_)) continue;
-    PathsFor(p, &danger_, 0, 0, other);
+    PathsFor(p, &danger_, 0, 0, other, true);
     if (HasSafeStay(other, state_)) return 0;
   }
   // Enemies: in the blast, or with no way out at all.
@@ -355,18 +356,21 @@ int Thinker::LayValue(PathMap* escapeOut) {
     const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
     if (traits_.Aim >= 1) {
       if (distance > me_.Range + 8) continue;
-      PathsFor(p, &after, here_.Column, here_.Row, other);
+      PathsFor(p, &after, here_.Column, here_.Row, other, true);
       if (!HasSafeStay(other, state_)) {
-        PathsFor(p, &danger_, 0, 0, other);
+        PathsFor(p, &danger_, 0, 0, other, true);
         if (HasSafeStay(other, state_)) value += carrier ? 600 : 400;  // this bomb makes the kill
         continue;
       }
-      if (reach.Covers(at.Column, at.Row)) {
+      if (reach.Covers(at.Column, at.Row) && traits_.Aim == 1) {
+        value += 50;
+      } else if (reach.Covers(at.Column, at.Row)) {
+        PathsFor(p, &after, here_.Column, here_.Row, other);
         int refuges = 0;
         for (int c = 1; c <= AreaColumns(area_); ++c)
           for (int r = 1; r <= AreaRows(area_); ++r)
             refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
-        value += traits_.Aim == 2 ? (refuges <= 3 ? 60 : 15) : 50;
+        value += refuges <= 3 ? 60 : 15;
       }
     } else if (distance <= 1 && reach.Covers(at.Column, at.Row)) {
       value += carrier ? 80 : 50;
@@ -390,14 +394,14 @@ bool Thinker::TrapsFrom(int c, int r) {
     if (!Alive(p) || p.Team == me_.Team) continue;
     const Cell at = CentreCell(state_, s);
     if (std::abs(at.Column - c) + std::abs(at.Row - r) > me_.Range + 3) continue;
-    PathsFor(p, &after, c, r, paths);
+    PathsFor(p, &after, c, r, paths, true);
     traps = !HasSafeStay(paths, state_);
   }
   if (!traps) return false;
   PlayerSlot there = me_;
   there.X = uint16_t((c - 1) * CellPixels);
   there.Y = uint16_t((r - 1) * CellPixels);
-  PathsFor(there, &after, c, r, paths);
+  PathsFor(there, &after, c, r, paths, true);
   return HasSafeStay(paths, state_);
 }
 
@@ -537,7 +541,6 @@ Cell Thinker::ChooseGoal() {
       if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 5;
       int score = value * 8 - paths_.Moves[c][r];
       if (traits_.Jitter > 0) score += random_.Between(0, traits_.Jitter);
-      if (getenv("GOAL_DEBUG") && slot_ == 1 && mind_.Clock == 3000) fprintf(stderr, "cand %d,%d value %d score %d dig %d bombs %d\n", c, r, value, score, digSteps, me_.BombsLeft);
       if (score > bestScore) { bestScore = score; best = {c, r}; }
     }
   return best;
@@ -560,10 +563,6 @@ uint16_t Thinker::Think() {
   threatened_ = false;
   if (traits_.Wary > 0) ForeseeThreats();
   uint16_t word = 0;
-  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) {
-    fprintf(stderr, "t%u slot %d px %d,%d here %d,%d safe %d first %d blasts13_6 %x bt %d\n", mind_.Clock, slot_, me_.X, me_.Y, here_.Column, here_.Row, paths_.SafeStay[here_.Column][here_.Row], danger_.FirstMove, danger_.Blasts[here_.Column][here_.Row], state_.BombTicks);
-    for (int b = 1; b <= BombSlotCount; ++b) if (state_.Bombs[b].InUse) fprintf(stderr, "   bomb %d owner %d %d,%d fuse %d unseen %d\n", b, state_.Bombs[b].Owner, state_.Bombs[b].X/40+1, state_.Bombs[b].Y/40+1, state_.Bombs[b].Fuse, unseen_[b]);
-  }
 
   // The Engineer's work on the cell it stands on needs no safety of its own.
   if (me_.Class == ClassEngineer && me_.Cooldown == 0) {
@@ -574,7 +573,6 @@ uint16_t Thinker::Think() {
   }
 
   static thread_local PathMap escape;
-  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) fprintf(stderr, "   lay %d bombs %d\n", LayValue(&escape), me_.BombsLeft);
   if (paths_.SafeStay[here_.Column][here_.Row] && LayValue(&escape) >= 25) {
     // Laid before this tick's movement, so the first step away can come at once.
     mind_.GoalColumn = 0;
@@ -593,7 +591,6 @@ uint16_t Thinker::Think() {
   // Only safe cells are goals; with none left, the cell blasted last buys the most time.
   if (goal.Column == 0) goal = EscapeCell(paths_);
   const uint16_t move = Steer(paths_, goal);
-  if (getenv("BOT_DEBUG") && slot_ == atoi(getenv("BOT_DEBUG"))) fprintf(stderr, "   goal %d,%d move %x first %d moves %d\n", goal.Column, goal.Row, move, goal.Column ? paths_.First[goal.Column][goal.Row] : -1, goal.Column ? paths_.Moves[goal.Column][goal.Row] : -1);
   return word | move;
 }
 

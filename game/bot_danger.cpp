@@ -59,8 +59,14 @@ class BombPlay {
   }
 
   void Run() {
+    // Slots in ascending order, as the bomb step walks them.
+    int order[BombSlotCount];
+    int count = 0;
+    for (int slot = 1; slot <= BombSlotCount; ++slot)
+      if (bombs_[slot].InUse) order[count++] = slot;
     for (int step = 0; step < DangerMap::Steps && live_ > 0; ++step) {
-      for (int slot = 1; slot <= BombSlotCount; ++slot) {
+      for (int i = 0; i < count; ++i) {
+        const int slot = order[i];
         SimBomb& bomb = bombs_[slot];
         if (!bomb.InUse || step < bomb.FirstStep) continue;
         --bomb.Fuse;

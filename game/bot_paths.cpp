@@ -173,6 +173,7 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
     const int enter = out.Moves[c][r];
     const bool isStart = c == startColumn && r == startRow;
     out.SafeStay[c][r] = !danger || danger->NextBlast(c, r, std::max(0, enter - slack)) < 0;
+    if (request.StopAtSafe && out.SafeStay[c][r]) break;
     for (int d = 0; d < 4; ++d) {
       const Direction& dir = Directions[d];
       const int nc = c + dir.Column, nr = r + dir.Row;

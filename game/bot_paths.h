@@ -38,6 +38,7 @@ struct PathRequest {
   int BlockedColumn = 0;  // one more cell no one can walk into (a bomb about to be laid)
   int BlockedRow = 0;
   int MaxMoves = 200;   // cells farther off are left unreached
+  bool StopAtSafe = false;  // the search ends at the nearest cell where it may stay
 };
 
 struct PathMap {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "game/area_map.h"
@@ -71,10 +70,6 @@ void JudgeTick(const GameState& state, const Before& before, const ArenaHooks& h
     if (!was.InUse || !IsAliveFrame(was.Frame) || state.Players[s].Frame < DeadFrame) continue;
     // Killed in this tick's bomb step (a held action one may have brought it back at once).
     ++result.Teams[was.Team].Deaths;
-    if (getenv("ARENA_DEBUG")) {
-      fprintf(stderr, "death slot %d team %d at px %d,%d frame %d word %x bt %d\n", s, was.Team, was.X, was.Y, was.Frame, was.InputWord, state.BombTicks);
-      for (int b = 1; b <= BombSlotCount; ++b) if (before.Bombs[b].InUse) fprintf(stderr, "  bomb %d owner %d cell %d,%d fuse %d->%d range %d\n", b, before.Bombs[b].Owner, before.Bombs[b].X/40+1, before.Bombs[b].Y/40+1, before.Bombs[b].Fuse, state.Bombs[b].Fuse, before.Bombs[b].Range);
-    }
     const Cell cell{(was.X + CellPixels / 2) / CellPixels + 1, (was.Y + CellPixels / 2) / CellPixels + 1};
     for (int b = 1; b <= BombSlotCount; ++b) {
       const BombSlot& old = before.Bombs[b];
@@ -214,20 +209,6 @@ ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::stri
         return result;
       }
       JudgeTick(state, before, hooks, result);
-      if (const char* every = getenv("ARENA_SHOW"); every && tick % atoi(every) == 0) {
-        fprintf(stderr, "tick %lld\n", (long long)tick);
-        for (int r = 1; r <= state.Area.Height; ++r) {
-          for (int c = 1; c <= state.Area.Width; ++c) {
-            char ch = '.';
-            const uint8_t code = CellValue(state.Area, BlockLayer, c, r);
-            if (code >= 101 && code < 200 && code != 107) ch = '#'; else if (code >= 2 && code <= 100) ch = '+'; else if (code == 1 || code == 107) ch = 'o';
-            if (CellValue(state.Area, BonusLayer, c, r) && ch == '.') ch = '$';
-            for (int s2 = 1; s2 <= 8; ++s2) if (state.Players[s2].InUse) { Cell cc = CentreCell(state, s2); if (cc.Column == c && cc.Row == r) ch = char('0' + s2); }
-            fputc(ch, stderr);
-          }
-          fputc('\n', stderr);
-        }
-      }
     }
     std::string line = "round " + std::to_string(round + 1) + "/" + std::to_string(config.Rounds) + ": ";
     if (hooks.RoundEnded) {
