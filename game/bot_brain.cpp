@@ -348,6 +348,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
     if (HasSafeStay(other, state_)) return 0;
   }
   // Enemies: in the blast, or with no way out at all.
+  bool harassChecked = false;
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& p = state_.Players[s];
     if (!Alive(p) || p.Team == me_.Team) continue;
@@ -370,7 +371,20 @@ int Thinker::LayValue(PathMap* escapeOut) {
         for (int c = 1; c <= AreaColumns(area_); ++c)
           for (int r = 1; r <= AreaRows(area_); ++r)
             refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
-        value += refuges <= 3 ? 60 : 15;
+        if (refuges <= 3) {
+          value += 60;
+        } else if (!harassChecked) {
+          // Out in the open a bomb at an enemy that can get away still drives it; in tight
+          // corners it mostly shuts in the one who laid it.
+          harassChecked = true;
+          static thread_local PathMap wide;
+          PathsFor(me_, &after, here_.Column, here_.Row, wide);
+          int own = 0;
+          for (int c = 1; c <= AreaColumns(area_); ++c)
+            for (int r = 1; r <= AreaRows(area_); ++r)
+              own += wide.IsReached(c, r) && wide.SafeStay[c][r] && wide.Moves[c][r] <= 48;
+          value += own >= 45 ? 30 : 15;
+        }
       }
     } else if (distance <= 1 && reach.Covers(at.Column, at.Row)) {
       value += carrier ? 80 : 50;
