@@ -348,7 +348,20 @@ int Thinker::LayValue(PathMap* escapeOut) {
     if (HasSafeStay(other, state_)) return 0;
   }
   // Enemies: in the blast, or with no way out at all.
-  bool harassChecked = false;
+  // Out in the open a bomb at an enemy that can get away still drives it; in tight corners it
+  // mostly shuts in the one who laid it.
+  int openness = -1;
+  auto inTheOpen = [&](int needed) {
+    if (openness < 0) {
+      static thread_local PathMap wide;
+      PathsFor(me_, &after, here_.Column, here_.Row, wide);
+      openness = 0;
+      for (int c = 1; c <= AreaColumns(area_); ++c)
+        for (int r = 1; r <= AreaRows(area_); ++r)
+          openness += wide.IsReached(c, r) && wide.SafeStay[c][r] && wide.Moves[c][r] <= 48;
+    }
+    return openness >= needed;
+  };
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& p = state_.Players[s];
     if (!Alive(p) || p.Team == me_.Team) continue;
@@ -363,29 +376,17 @@ int Thinker::LayValue(PathMap* escapeOut) {
         if (HasSafeStay(other, state_)) value += carrier ? 600 : 400;  // this bomb makes the kill
         continue;
       }
-      if (reach.Covers(at.Column, at.Row) && traits_.Aim == 1) {
-        value += 50;
-      } else if (reach.Covers(at.Column, at.Row)) {
-        PathsFor(p, &after, here_.Column, here_.Row, other);
-        int refuges = 0;
-        for (int c = 1; c <= AreaColumns(area_); ++c)
-          for (int r = 1; r <= AreaRows(area_); ++r)
-            refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
-        if (refuges <= 3) {
-          value += 60;
-        } else if (!harassChecked) {
-          // Out in the open a bomb at an enemy that can get away still drives it; in tight
-          // corners it mostly shuts in the one who laid it.
-          harassChecked = true;
-          static thread_local PathMap wide;
-          PathsFor(me_, &after, here_.Column, here_.Row, wide);
-          int own = 0;
-          for (int c = 1; c <= AreaColumns(area_); ++c)
-            for (int r = 1; r <= AreaRows(area_); ++r)
-              own += wide.IsReached(c, r) && wide.SafeStay[c][r] && wide.Moves[c][r] <= 48;
-          value += own >= 45 ? 30 : 15;
-        }
+      if (!reach.Covers(at.Column, at.Row)) continue;
+      if (traits_.Aim == 1) {
+        value += inTheOpen(20) ? 50 : 20;
+        continue;
       }
+      PathsFor(p, &after, here_.Column, here_.Row, other);
+      int refuges = 0;
+      for (int c = 1; c <= AreaColumns(area_); ++c)
+        for (int r = 1; r <= AreaRows(area_); ++r)
+          refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
+      value += refuges <= 3 ? 60 : inTheOpen(45) ? 30 : 15;
     } else if (distance <= 1 && reach.Covers(at.Column, at.Row)) {
       value += carrier ? 80 : 50;
     }
