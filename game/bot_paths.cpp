@@ -1,0 +1,216 @@
+#include "game/bot_paths.h"
+
+#include <algorithm>
+
+#include "game/area_map.h"
+#include "game/bot_danger.h"
+#include "game/game_state.h"
+
+namespace detonia {
+
+namespace {
+
+constexpr int HeapCapacity = 4 * MaxAreaSize * MaxAreaSize + 8;
+
+struct HeapEntry {
+  int Pixels;
+  uint8_t Column;
+  uint8_t Row;
+};
+
+// A small binary heap on a fixed array: no allocation per call.
+class PixelHeap {
+ public:
+  bool Empty() const { return size_ == 0; }
+  void Clear() { size_ = 0; }
+  void Push(HeapEntry entry) {
+    if (size_ >= HeapCapacity) return;
+    int i = size_++;
+    while (i > 0) {
+      const int parent = (i - 1) / 2;
+      if (!Less(entry, items_[parent])) break;
+      items_[i] = items_[parent];
+      i = parent;
+    }
+    items_[i] = entry;
+  }
+  HeapEntry Pop() {
+    const HeapEntry top = items_[0];
+    const HeapEntry last = items_[--size_];
+    int i = 0;
+    while (true) {
+      int child = 2 * i + 1;
+      if (child >= size_) break;
+      if (child + 1 < size_ && Less(items_[child + 1], items_[child])) ++child;
+      if (!Less(items_[child], last)) break;
+      items_[i] = items_[child];
+      i = child;
+    }
+    if (size_ > 0) items_[i] = last;
+    return top;
+  }
+
+ private:
+  // Ties go to the lower cell so the order never depends on anything but the input.
+  static bool Less(const HeapEntry& a, const HeapEntry& b) {
+    if (a.Pixels != b.Pixels) return a.Pixels < b.Pixels;
+    if (a.Column != b.Column) return a.Column < b.Column;
+    return a.Row < b.Row;
+  }
+  HeapEntry items_[HeapCapacity];
+  int size_ = 0;
+};
+
+int MovesFor(int pixels, int speed) { return (pixels + speed - 1) / speed; }
+
+bool Open(const AreaMap& area, int c, int r) { return IsPassableBlock(CellInArea(area, BlockLayer, c, r)); }
+
+// The game's can-move test for a walker at (x, y).
+bool CanGo(const AreaMap& area, int x, int y, int dc, int dr) {
+  const int a = x / CellPixels + 1, b = y / CellPixels + 1;
+  const bool xAligned = x % CellPixels == 0, yAligned = y % CellPixels == 0;
+  bool open;
+  if (dc != 0) {
+    open = Open(area, a + dc, b) && (yAligned || Open(area, a + dc, b + 1));
+    if (!open && !xAligned) open = true;
+  } else {
+    open = Open(area, a, b + dr) && (xAligned || Open(area, a + 1, b + dr));
+    if (!open && !yAligned) open = true;
+  }
+  if (!open) return false;
+  if (dc > 0) return x < (area.Width - 1) * CellPixels;
+  if (dc < 0) return x > 0;
+  if (dr > 0) return y < (area.Height - 1) * CellPixels;
+  return y > 0;
+}
+
+int CentreOf(int pixel) { return (pixel + CellPixels / 2) / CellPixels + 1; }
+
+}  // namespace
+
+uint16_t HeadingWord(const AreaMap& area, int x, int y, int d) {
+  const Direction& dir = Directions[d];
+  if (!CanGo(area, x, y, dir.Column, dir.Row)) {
+    constexpr int Half = CellPixels / 2;
+    if (dir.Column != 0 && y % CellPixels == Half) return InputDown;
+    if (dir.Row != 0 && x % CellPixels == Half) return InputRight;
+  }
+  return dir.Bit;
+}
+
+void WalkTick(const AreaMap& area, int& x, int& y, int speed, uint16_t word) {
+  constexpr int Half = CellPixels / 2;
+  auto slideSideways = [&] {
+    if (x % CellPixels < Half && CanGo(area, x, y, -1, 0)) --x;
+    if (x % CellPixels > Half && CanGo(area, x, y, 1, 0)) ++x;
+  };
+  auto slideVertically = [&] {
+    if (y % CellPixels < Half && CanGo(area, x, y, 0, -1)) --y;
+    if (y % CellPixels > Half && CanGo(area, x, y, 0, 1)) ++y;
+  };
+  for (int repeat = 0; repeat < speed; ++repeat) {
+    if (word & InputUp) {
+      if (CanGo(area, x, y, 0, -1)) --y;
+      else if (Open(area, CentreOf(x), CentreOf(y) - 1)) slideSideways();
+    }
+    if (word & InputDown) {
+      if (CanGo(area, x, y, 0, 1)) ++y;
+      else if (Open(area, CentreOf(x), CentreOf(y) + 1)) slideSideways();
+    }
+    if (word & InputRight) {
+      if (CanGo(area, x, y, 1, 0)) ++x;
+      else if (Open(area, CentreOf(x) + 1, CentreOf(y))) slideVertically();
+    }
+    if (word & InputLeft) {
+      if (CanGo(area, x, y, -1, 0)) --x;
+      else if (Open(area, CentreOf(x) - 1, CentreOf(y))) slideVertically();
+    }
+  }
+}
+
+void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out) {
+  for (auto& column : out.Moves) column.fill(PathMap::Unreached);
+  for (auto& column : out.SafeStay) column.fill(false);
+  out.Reached = 0;
+  const AreaMap& area = state.Area;
+  const int speed = std::max(1, request.Speed);
+  const int startColumn = (request.X + CellPixels / 2) / CellPixels + 1;
+  const int startRow = (request.Y + CellPixels / 2) / CellPixels + 1;
+  out.StartColumn = startColumn;
+  out.StartRow = startRow;
+  if (!IsInsideArea(area, startColumn, startRow)) return;
+  const DangerMap* danger = request.Danger;
+  const int slack = request.Slack;
+
+  auto walkable = [&](int c, int r) {
+    if (!IsInsideArea(area, c, r)) return false;
+    if (c == request.BlockedColumn && r == request.BlockedRow) return false;
+    return IsPassableBlock(CellValue(area, BlockLayer, c, r));
+  };
+  // A stay from `enter` until `leave` (moves) that no blast touches.
+  auto stayClear = [&](int c, int r, int enter, int leave) {
+    return !danger || !danger->BlastBetween(c, r, std::max(0, enter - slack), leave + slack);
+  };
+
+  static thread_local PixelHeap heap;
+  heap.Clear();
+  int pixels[MaxAreaSize + 2][MaxAreaSize + 2];
+  for (auto& column : pixels)
+    for (int& p : column) p = -1;
+  pixels[startColumn][startRow] = 0;
+  out.Moves[startColumn][startRow] = 0;
+  out.First[startColumn][startRow] = 255;
+  heap.Push({0, static_cast<uint8_t>(startColumn), static_cast<uint8_t>(startRow)});
+  const int maxPixels = request.MaxMoves * speed;
+  bool done[MaxAreaSize + 2][MaxAreaSize + 2] = {};
+
+  while (!heap.Empty()) {
+    const HeapEntry entry = heap.Pop();
+    const int c = entry.Column, r = entry.Row;
+    if (done[c][r] || entry.Pixels != pixels[c][r]) continue;
+    done[c][r] = true;
+    ++out.Reached;
+    const int enter = out.Moves[c][r];
+    const bool isStart = c == startColumn && r == startRow;
+    out.SafeStay[c][r] = !danger || danger->NextBlast(c, r, std::max(0, enter - slack)) < 0;
+    if (request.StopAtSafe && out.SafeStay[c][r]) break;
+    for (int d = 0; d < 4; ++d) {
+      const Direction& dir = Directions[d];
+      const int nc = c + dir.Column, nr = r + dir.Row;
+      if (!walkable(nc, nr) || done[nc][nr]) continue;
+      int step = CellPixels;
+      if (isStart) {
+        // The first step is walked out tick by tick as the game would move it.
+        int x = request.X, y = request.Y, moves = 0;
+        while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
+          WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
+          ++moves;
+        }
+        if (CentreOf(x) != nc || CentreOf(y) != nr) continue;
+        step = moves * speed;
+      }
+      const int total = entry.Pixels + step;
+      if (total > maxPixels) continue;
+      const int leave = MovesFor(total, speed);
+      if (!stayClear(c, r, enter, leave)) continue;
+      if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) continue;
+      pixels[nc][nr] = total;
+      out.Moves[nc][nr] = static_cast<int16_t>(leave);
+      out.First[nc][nr] = isStart ? static_cast<uint8_t>(d) : out.First[c][r];
+      heap.Push({total, static_cast<uint8_t>(nc), static_cast<uint8_t>(nr)});
+    }
+  }
+  // Cells pushed but never settled cannot be counted as reached.
+  for (int c = 0; c < MaxAreaSize + 2; ++c)
+    for (int r = 0; r < MaxAreaSize + 2; ++r)
+      if (!done[c][r]) out.Moves[c][r] = PathMap::Unreached;
+}
+
+bool HasSafeStay(const PathMap& paths, const GameState& state) {
+  for (int c = 1; c <= AreaColumns(state.Area); ++c)
+    for (int r = 1; r <= AreaRows(state.Area); ++r)
+      if (paths.IsReached(c, r) && paths.SafeStay[c][r]) return true;
+  return false;
+}
+
+}  // namespace detonia
