@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, VisualOptionsApplyOnOkAndReachTheFileAtClose) {
     static_cast<VisualOptionsDialog&>(dialog).SetOptions(chosen);
     return int(QDialog::Accepted);
   };
-  window->Menu("View1")->actions().last()->trigger();
+  window->Item("Options1")->trigger();
   EXPECT_TRUE(State().ShowProfessions);
   EXPECT_FALSE(State().PlaySounds);
   window->close();
