@@ -310,6 +310,7 @@ void MainWindow::FormShow() {
   if (!options_.MapFile.empty()) LoadMapCommand(state_, *this, options_.MapFile);
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  KeepOnScreen();  // a window larger than the screen starts at its top-left corner
   tick_.start();
   receive_.start();
   if (!options_.JoinAddress.empty()) {
@@ -617,6 +618,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (keyboard_.Handle(keyEvent)) return true;
   }
   if (event->type() == QEvent::MouseMove && watched == client_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
+  // Another screen may have another pixel ratio and size: the view's scale and "Fit" follow.
+  if (event->type() == QEvent::ScreenChangeInternal && watched == this && shown_) {
+    QTimer::singleShot(0, this, [this] {
+      SizeView();
+      LayoutWindow();
+    });
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -50,8 +50,9 @@ class ZoomWindowTest : public ::testing::Test {
     window.reset();
     QDir::setCurrent(previous);
   }
-  void Open() {
+  void Open(const std::string& mapFile = {}) {
     StartOptions options;
+    options.MapFile = mapFile;
     options.Seed = 1;
     options.Sound = false;
     options.Joystick = false;
@@ -63,15 +64,16 @@ class ZoomWindowTest : public ::testing::Test {
     if (!item) ADD_FAILURE() << "no item " << name;
     return item;
   }
-  void LoadMap(int width, int height) {
+  std::string WriteMap(int width, int height) const {
     AreaMap area = test::OpenField();
     area.Width = static_cast<uint8_t>(width);
     area.Height = static_cast<uint8_t>(height);
     if (area.BaseX[1] > width || area.BaseY[1] > height) area.BaseX[1] = area.BaseY[1] = AbsentTeam;
     const auto file = dir / "area.dtm";
     test::WriteBytes(file, &area, sizeof area);
-    ASSERT_TRUE(LoadMapCommand(window->State(), *window, file.string()));
+    return file.string();
   }
+  void LoadMap(int width, int height) { ASSERT_TRUE(LoadMapCommand(window->State(), *window, WriteMap(width, height))); }
   QRect Available() const { return window->screen()->availableGeometry(); }
   std::string FileText(const char* name) const {
     std::ifstream file(dir / name, std::ios::binary);
@@ -202,6 +204,25 @@ TEST_F(ZoomWindowTest, ALayoutChangeKeepsTheWindowOnTheScreen) {
                                              << after.height();
     } else {
       EXPECT_EQ(after.topLeft(), available.topLeft());
+    }
+  }
+}
+
+// Started at 3x with a map given on the command line: centred when it fits, else from the
+// free area's top-left corner.
+TEST_F(ZoomWindowTest, AWindowStartedLargerThanTheScreenStartsAtItsCorner) {
+  const QRect available = Available();
+  std::ofstream(dir / "keys.cfg") << "zoom 3\n";
+  for (const QSize area : {QSize(4, 2), QSize(15, 11)}) {
+    SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height());
+    window.reset();
+    Open(WriteMap(area.width(), area.height()));
+    EXPECT_EQ(window->View()->size(), QSize(120 * area.width(), 120 * area.height()));
+    const QRect place = window->frameGeometry();
+    if (place.width() <= available.width() && place.height() <= available.height()) {
+      EXPECT_LE((place.center() - available.center()).manhattanLength(), 4);
+    } else {
+      EXPECT_EQ(place.topLeft(), available.topLeft());
     }
   }
 }
