@@ -24,7 +24,8 @@ class DrawTarget {
   virtual void GroundPutPicture(int x, int y, int row, int column) = 0;
   // Copies the whole ground cache onto the view, opaque.
   virtual void CopyGroundToView() = 0;
-  // White text, clear background, "Comic Sans MS" 8 points, top-left at (x, y).
+  // White text in a one-pixel black outline, clear background, "Comic Sans MS" 8 points,
+  // top-left of the text at (x, y).
   virtual void WriteName(int x, int y, std::string_view name) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "game/area_map.h"
 #include "game/computer_players.h"
@@ -38,6 +39,7 @@
 #include "ui/server_options_dialog.h"
 #include "ui/session_dialog.h"
 #include "ui/sound.h"
+#include "ui/view_zoom.h"
 #include "ui/visual_options_dialog.h"
 
 namespace detonia {
@@ -84,9 +86,29 @@ GameView::GameView(const QtDrawTarget& target, QWidget* parent) : QWidget(parent
   setFocusPolicy(Qt::NoFocus);
 }
 
+void GameView::SetZoom(int zoom) {
+  zoom_ = zoom;
+  const double ratio = devicePixelRatioF();
+  setFixedSize(ScaledViewSize(target_.ViewSize(), DeviceScale(zoom_, ratio), ratio));
+}
+
+// Scaled by Qt on the way to the screen, nearest pixel (no smooth transform), so the game's
+// own drawing stays at one pixel a pixel.
 void GameView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, target_.View());
+  const QImage& image = target_.View();
+  const double ratio = devicePixelRatioF();
+  const int scale = DeviceScale(zoom_, ratio);
+  if (scale == 1 && ratio == 1.0) {
+    painter.drawImage(0, 0, image);
+    return;
+  }
+  const QRectF shown(QPointF(0, 0), QSizeF(image.size()) * (scale / ratio));
+  painter.drawImage(shown, image);
+  // A pixel ratio that is not whole leaves a sliver of less than a logical pixel.
+  if (shown.width() < width()) painter.fillRect(QRectF(shown.width(), 0, width() - shown.width(), height()), Qt::black);
+  if (shown.height() < height())
+    painter.fillRect(QRectF(0, shown.height(), shown.width(), height() - shown.height()), Qt::black);
 }
 
 void GameView::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(); }
@@ -252,6 +274,20 @@ void MainWindow::BuildMenus() {
   visualMenu_->addAction("&Options...", this, &MainWindow::OptionsClick)->setObjectName("Options1");
   visualMenu_->addAction("&Keys...", this, &MainWindow::KeysClick)->setObjectName("Keys1");
   connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded); });
+  QMenu* zoom = visualMenu_->addMenu("&Zoom");
+  zoom->setObjectName("Zoom1");
+  auto* zoomGroup = new QActionGroup(zoom);
+  const std::pair<ZoomChoice, QString> zoomCaptions[] = {{ZoomChoice::One, QString("&1") + QChar(0x00D7)},
+                                                         {ZoomChoice::Two, QString("&2") + QChar(0x00D7)},
+                                                         {ZoomChoice::Three, QString("&3") + QChar(0x00D7)},
+                                                         {ZoomChoice::Fit, "&Fit"}};
+  for (const auto& [choice, caption] : zoomCaptions) {
+    QAction* item = zoom->addAction(caption, this, [this, choice] { ZoomClick(choice); });
+    item->setCheckable(true);
+    zoomGroup->addAction(item);
+    zoomItems_[static_cast<size_t>(choice)] = item;
+  }
+  zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
 
   QMenu* about = bar->addMenu("&About");
   about->addAction("&About", this, &MainWindow::AboutClick);
@@ -260,7 +296,9 @@ void MainWindow::BuildMenus() {
       {create1_, "Create1"},      {destroy1_, "Destroy1"},          {create2_, "Create2"},
       {destroy2_, "Destroy2"},    {loadMap_, "N1"},                 {startMultiplayer_, "Runserver1"},
       {stopMultiplayer_, "Connectto1"}, {server_, "Server1"},       {chat_, "EchooftheDaBoom1"},
-      {fullScreen_, "Fullscreen1"}, {addBot_, "AddBot1"},           {removeBots_, "RemoveBots1"}};
+      {fullScreen_, "Fullscreen1"}, {addBot_, "AddBot1"},           {removeBots_, "RemoveBots1"},
+      {zoomItems_[0], "Zoom1x"},    {zoomItems_[1], "Zoom2x"},        {zoomItems_[2], "Zoom3x"},
+      {zoomItems_[3], "ZoomFit"}};
   for (const auto& [action, name] : names) action->setObjectName(name);
   bomberMenu_->setObjectName("Bomber1");
   multiplayerMenu_->setObjectName("Multiplayer1");
@@ -288,10 +326,13 @@ void MainWindow::FormShow() {
   state_.PlaySounds = loaded.PlaySounds;
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
+  zoom_ = LoadZoom(startDir_);
+  zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
   InitializeSurface();
   if (!options_.MapFile.empty()) LoadMapCommand(state_, *this, options_.MapFile);
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  KeepOnScreen();  // a window larger than the screen starts at its top-left corner
   tick_.start();
   receive_.start();
   if (!options_.JoinAddress.empty()) {
@@ -310,7 +351,7 @@ void MainWindow::FormShow() {
 
 void MainWindow::InitializeSurface() {
   drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
-  view_->setFixedSize(drawing_.ViewSize());
+  SizeView();
   LayoutWindow();
 }
 
@@ -352,13 +393,53 @@ void MainWindow::SetStatusText(const std::string& text) {
 
 void MainWindow::FitViewToArea(int width, int height) {
   drawing_.Fit(width * CellPixels, height * CellPixels);
-  view_->setFixedSize(drawing_.ViewSize());
+  SizeView();
   state_.GroundDirty = true;
 }
 
+// The factor the view is shown at now. "Fit" takes the largest that keeps the window on the
+// screen's free area, or in full screen the largest that fits the screen; full screen never
+// goes beyond that, whatever the choice.
+int MainWindow::ShownZoom() const {
+  const QSize view = drawing_.ViewSize();
+  const QScreen* screen = this->screen();
+  if (IsFullScreen()) {
+    const QSize room = screen ? screen->geometry().size() : size();
+    // The frame is centred on the screen but starts below the menu bar: it stays clear of it
+    // at the bottom too.
+    const int menu = menuBar()->sizeHint().height();
+    const int largest = FitZoom(room - QSize(0, 2 * menu), view + QSize(2 * ViewInset, 2 * ViewInset), view);
+    return zoom_ == ZoomChoice::Fit ? largest : std::min(ZoomFactor(zoom_), largest);
+  }
+  if (zoom_ != ZoomChoice::Fit) return ZoomFactor(zoom_);
+  if (!screen) return 1;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize clientAt1x = view + QSize(2 * ViewInset, ScorePanelHeight + 2 * ViewInset + StatusLineHeight);
+  const int menu = std::max(menuBar()->heightForWidth(clientAt1x.width()), menuBar()->sizeHint().height());
+  return FitZoom(screen->availableGeometry().size(), clientAt1x + frame + QSize(0, menu), view);
+}
+
+void MainWindow::SizeView() { view_->SetZoom(ShownZoom()); }
+
+void MainWindow::ZoomClick(ZoomChoice choice) {
+  zoom_ = choice;
+  SaveZoom(startDir_, choice);
+  SizeView();
+  LayoutWindow();
+}
+
+// A window that grew keeps its place as far as the screen's free area allows.
+void MainWindow::KeepOnScreen() {
+  if (!shown_ || !isVisible() || IsFullScreen() || !screen()) return;
+  layout()->activate();
+  const QRect place = frameGeometry();
+  const QPoint inside = PlaceInside(screen()->availableGeometry(), place);
+  if (inside != place.topLeft()) move(inside);
+}
+
 void MainWindow::LayoutWindow() {
-  const int w = drawing_.ViewSize().width();
-  const int h = drawing_.ViewSize().height();
+  const int w = view_->width();
+  const int h = view_->height();
   if (IsFullScreen()) {
     const QSize screen = this->screen() ? this->screen()->geometry().size() : size();
     const int left = (screen.width() - w) / 2;
@@ -372,6 +453,7 @@ void MainWindow::LayoutWindow() {
   panel1_->setGeometry(0, 0, bevel1_->width(), ScorePanelHeight);
   panel2_->setGeometry(0, bevel1_->y() + bevel1_->height(), bevel1_->width(), StatusLineHeight);
   client_->setFixedSize(bevel1_->width(), panel2_->y() + StatusLineHeight);
+  KeepOnScreen();
 }
 
 void MainWindow::MenuStateChanged() {
@@ -559,6 +641,7 @@ void MainWindow::LeaveFullScreen() {
   restoreGeometry(windowedGeometry_);
   // The client area's own place: move() would place the frame there and creep by its width.
   setGeometry(windowedPlace_);
+  KeepOnScreen();  // the zoom may have changed meanwhile
   activateWindow();
 }
 
@@ -589,6 +672,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (keyboard_.Handle(keyEvent)) return true;
   }
   if (event->type() == QEvent::MouseMove && watched == client_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
+  // Another screen may have another pixel ratio and size: the view's scale and "Fit" follow.
+  if (event->type() == QEvent::ScreenChangeInternal && watched == this && shown_) {
+    QTimer::singleShot(0, this, [this] {
+      SizeView();
+      LayoutWindow();
+    });
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys_file.h"
 #include "ui/qt_draw_target.h"
+#include "ui/view_options.h"
 
 class QAction;
 class QDialog;
@@ -40,11 +41,15 @@ class KeysDialog;
 class SoundCues;
 class VisualOptionsDialog;
 
-// The game view: shows the back buffer of the drawing target.
+// The game view: shows the back buffer of the drawing target, each of its pixels a square of
+// zoom x zoom logical pixels, whole device pixels on any screen.
 class GameView : public QWidget {
   Q_OBJECT
  public:
   GameView(const QtDrawTarget& target, QWidget* parent);
+  // Takes the back buffer's current size at this zoom.
+  void SetZoom(int zoom);
+  int Zoom() const { return zoom_; }
 
  signals:
   void MouseMoved();
@@ -55,6 +60,7 @@ class GameView : public QWidget {
 
  private:
   const QtDrawTarget& target_;
+  int zoom_ = 1;
 };
 
 struct StartOptions {
@@ -79,6 +85,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QWidget* Client() const { return client_; }
   GameView* View() const { return view_; }
   bool IsFullScreen() const;
+  ZoomChoice Zoom() const { return zoom_; }
 
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
@@ -133,6 +140,10 @@ class MainWindow : public QMainWindow, public GameHooks {
   OpenOutcome OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions);
   void SetFullScreen(bool on);
   void LeaveFullScreen();
+  void ZoomClick(ZoomChoice choice);
+  int ShownZoom() const;
+  void SizeView();
+  void KeepOnScreen();
   bool InputActive() const;
   void SampleLocalInput();
 
@@ -173,6 +184,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* server_ = nullptr;
   QAction* chat_ = nullptr;
   QAction* fullScreen_ = nullptr;
+  std::array<QAction*, 4> zoomItems_{};  // in the order of ZoomChoice
+  ZoomChoice zoom_ = ZoomChoice::One;
   QByteArray windowedGeometry_;
   QRect windowedPlace_;
 

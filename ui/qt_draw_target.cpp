@@ -1,6 +1,7 @@
 #include "ui/qt_draw_target.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 constexpr int Cell = 40;
 constexpr int SmallCell = 20;
 constexpr QRgb White = 0xFFFFFFFF;
+constexpr size_t MaxNameStamps = 64;
 
 }  // namespace
 
@@ -120,15 +122,81 @@ void QtDrawTarget::CopyGroundToView() {
     std::memcpy(view_.scanLine(row), ground_.constScanLine(row), static_cast<size_t>(width) * sizeof(QRgb));
 }
 
-void QtDrawTarget::WriteName(int x, int y, std::string_view name) {
-  QPainter painter(&view_);
+const QtDrawTarget::NameStamp& QtDrawTarget::StampOf(std::string_view name) {
+  const std::string key(name);
+  if (const auto found = names_.find(key); found != names_.end()) return found->second;
+  // Names come and go with players; a bound keeps a long session from collecting them all.
+  if (names_.size() >= MaxNameStamps) names_.clear();
+
   QFont font("Comic Sans MS");
   font.setPointSize(8);
+  const QFontMetrics metrics(font);
+  const QString text = ShownText(name);
+  // Around the baseline's start: the glyphs' ink, the line's box, and the outline around both.
+  const QRect box = metrics.boundingRect(text)
+                        .united(QRect(0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.height()))
+                        .adjusted(-1, -1, 1, 1);
+  const QPoint baseline(-box.left(), -box.top());
+  // The colours: white over the black of the outline, exactly as drawn onto the floor after
+  // the outline has covered it. The shape: where either was drawn, and how much.
+  QImage colours(box.size(), QImage::Format_RGB32);
+  colours.fill(Qt::black);
+  QImage shape(box.size(), QImage::Format_ARGB32_Premultiplied);
+  shape.fill(Qt::transparent);
+  QPainter painter(&colours);
   painter.setFont(font);
   painter.setPen(Qt::white);
-  painter.setBrush(Qt::NoBrush);
-  const QFontMetrics metrics(font);
-  painter.drawText(x, y + metrics.ascent(), ShownText(name));
+  painter.drawText(baseline, text);
+  painter.end();
+  painter.begin(&shape);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) painter.drawText(baseline + QPoint(dx, dy), text);
+  painter.end();
+
+  NameStamp stamp;
+  stamp.Picture = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+  stamp.Offset = QPoint(box.left(), box.top() + metrics.ascent());
+  for (int y = 0; y < box.height(); ++y) {
+    const auto* colour = reinterpret_cast<const QRgb*>(colours.constScanLine(y));
+    const auto* covered = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(stamp.Picture.scanLine(y));
+    for (int x = 0; x < box.width(); ++x) {
+      const int alpha = qAlpha(covered[x]);
+      const auto times = [alpha](int value) { return (value * alpha + 127) / 255; };
+      to[x] = qRgba(times(qRed(colour[x])), times(qGreen(colour[x])), times(qBlue(colour[x])), alpha);
+    }
+  }
+  return names_.emplace(key, std::move(stamp)).first->second;
+}
+
+// The stamp laid over the view, clipped, as a painter would lay a picture with transparency.
+void QtDrawTarget::WriteName(int x, int y, std::string_view name) {
+  const NameStamp& stamp = StampOf(name);
+  const QImage& picture = stamp.Picture;
+  const int left = x + stamp.Offset.x();
+  const int top = y + stamp.Offset.y();
+  const int firstColumn = std::max(0, -left);
+  const int lastColumn = std::min(picture.width(), view_.width() - left) - 1;
+  for (int row = std::max(0, -top); row < std::min(picture.height(), view_.height() - top); ++row) {
+    const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    auto* to = reinterpret_cast<QRgb*>(view_.scanLine(top + row));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      const QRgb source = from[column];
+      const int alpha = qAlpha(source);
+      if (alpha == 0) continue;
+      QRgb& target = to[left + column];
+      if (alpha == 255) {
+        target = source;
+        continue;
+      }
+      const QRgb under = target;
+      const auto blend = [&](int s, int d) { return s + (d * (255 - alpha) + 127) / 255; };
+      target = qRgb(blend(qRed(source), qRed(under)), blend(qGreen(source), qGreen(under)),
+                    blend(qBlue(source), qBlue(under)));
+    }
+  }
 }
 
 }  // namespace detonia

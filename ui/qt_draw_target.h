@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/frame_drawing.h"
@@ -22,6 +25,7 @@ class QtDrawTarget : public DrawTarget {
   void PutSmallPicture(int x, int y, int row, int column) override;
   void GroundPutPicture(int x, int y, int row, int column) override;
   void CopyGroundToView() override;
+  // White with a one-pixel black outline, so that it reads on every floor.
   void WriteName(int x, int y, std::string_view name) override;
 
   const QImage& View() const { return view_; }
@@ -42,6 +46,15 @@ class QtDrawTarget : public DrawTarget {
   const RowSpan& SpanOf(int size, int sourceX, int y) const;
   std::vector<RowSpan> cellSpans_;
   std::vector<RowSpan> smallSpans_;
+
+  // A name as drawn, outline and all, on a transparent picture; Offset places the picture
+  // relative to the name's top-left. Made once per name: the same few names show every frame.
+  struct NameStamp {
+    QImage Picture;  // ARGB32 premultiplied
+    QPoint Offset;
+  };
+  const NameStamp& StampOf(std::string_view name);
+  std::unordered_map<std::string, NameStamp> names_;
 
   QImage atlas_;   // ARGB32, alpha 0 where the picture was pure white
   QImage ground_;  // RGB32

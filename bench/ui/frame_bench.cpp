@@ -1,5 +1,5 @@
 // Drawing: one frame of a full 20 by 20 area with 8 players, 80 bombs in flames and 4 flags,
-// and a repaint of the ground cache.
+// a repaint of the ground cache, and the players' names alone.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -71,6 +71,22 @@ void BM_DrawGround(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_DrawGround);
+
+// The names of eight players, as Tab shows them, over a frame.
+void BM_WriteNames(benchmark::State& bench) {
+  QtDrawTarget target;
+  target.Initialize(LoadAtlas(), LoadTitlePicture());
+  target.Fit(800, 800);
+  const GameState state = BusyArea();
+  for (auto _ : bench) {
+    for (int s = 1; s <= PlayerSlotCount; ++s) {
+      const PlayerSlot& p = state.Players[s];
+      target.WriteName(p.X + 10, p.Y - 10, p.Name.View());
+    }
+    benchmark::DoNotOptimize(target.View().constBits());
+  }
+}
+BENCHMARK(BM_WriteNames);
 
 }  // namespace
 }  // namespace detonia

@@ -512,14 +512,15 @@ TEST_F(WindowKeysTest, NothingIsHeldOrTappedOnceTheWindowLosesTheInput) {
   EXPECT_EQ(TickWord(1), InputDown);
 }
 
-// "Keys..." comes last in "Visual". On "Ok" the keyboard follows at once and keys.cfg keeps
+// "Keys..." follows "Options..." in "Visual", before the zoom. On "Ok" the keyboard follows at once and keys.cfg keeps
 // the keys, with the file's other options, for the next start; bomber.cfg is not touched.
 // "Cancel" changes nothing.
 TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
   const QList<QAction*> items = window->Menu("View1")->actions();
-  ASSERT_GE(items.size(), 2);
-  EXPECT_EQ(items[items.size() - 2]->text(), "&Options...");
-  EXPECT_EQ(items.last()->text(), "&Keys...");
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items[items.size() - 3]->text(), "&Options...");
+  EXPECT_EQ(items[items.size() - 2]->text(), "&Keys...");
+  EXPECT_EQ(items.last()->text(), "&Zoom");
   { std::ofstream(dir / "keys.cfg", std::ios::binary) << "detonia-keys 1\noption zoom 2\n"; }
 
   // Player one's bomb on B, by a click on the cell and a key press.
