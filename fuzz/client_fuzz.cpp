@@ -13,30 +13,16 @@
 #include "game/round.h"
 #include "game/tick.h"
 #include "net/net_play.h"
+#include "tests/host_link_stand_in.h"
 #include "ui/frame_drawing.h"
 
 namespace detonia {
 namespace {
 
 using fuzz::Require;
-constexpr int32_t HostSessionId = 1;
+using test::HostSessionId;
 
-class HostLink : public Session {
- public:
-  SessionPhase Phase() const override { return SessionPhase::Open; }
-  bool IsHost() const override { return false; }
-  SessionPlayer OwnPlayer() const override { return {2, "Client"}; }
-  int32_t HostId() const override { return HostSessionId; }
-  const std::vector<SessionPlayer>& Players() const override { return players_; }
-  bool Send(int32_t, std::span<const uint8_t>) override { return true; }
-  void Close(int) override {}
-  void Pump() override {}
-  void Poll() override {}
-  uint64_t WireBytes() const override { return 0; }
-
- private:
-  std::vector<SessionPlayer> players_{{2, "Client"}, {HostSessionId, "Host"}};
-};
+using HostLink = test::HostLinkStandIn;
 
 // The view of the area the host last sent, as the window fits it.
 class ClippingTarget : public DrawTarget {

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "net/messages.h"
 #include "net/net_play.h"
+#include "host_link_stand_in.h"
 #include "test_support.h"
 #include "ui/frame_drawing.h"
 #include "ui/qt_draw_target.h"
@@ -17,25 +18,9 @@
 namespace detonia {
 namespace {
 
-constexpr int32_t HostSessionId = 1;
+using test::HostSessionId;
 
-// Just enough of a session for the dispatcher to take the host's messages.
-class HostLink : public Session {
- public:
-  SessionPhase Phase() const override { return SessionPhase::Open; }
-  bool IsHost() const override { return false; }
-  SessionPlayer OwnPlayer() const override { return {2, "Client"}; }
-  int32_t HostId() const override { return HostSessionId; }
-  const std::vector<SessionPlayer>& Players() const override { return players_; }
-  bool Send(int32_t, std::span<const uint8_t>) override { return true; }
-  void Close(int) override {}
-  void Pump() override {}
-  void Poll() override {}
-  uint64_t WireBytes() const override { return 0; }
-
- private:
-  std::vector<SessionPlayer> players_{{2, "Client"}, {HostSessionId, "Host"}};
-};
+using HostLink = test::HostLinkStandIn;
 
 class Client {
  public:
