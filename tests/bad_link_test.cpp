@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/players.h"
 #include "net/host_loop.h"
 #include "net_support.h"
@@ -102,8 +104,15 @@ TEST(BadLinks, OnlySilenceEndsASession) {
   for (int attempt = 0; attempt < 20 && !error.empty(); ++attempt) error = client.Join(host, lossy, "Client");
   ASSERT_EQ(error, "");
   CreateLocalPlayer(client.State, client, 1, "Walker", RedTeam, ClassBomber);
+  // An attempt given up while its welcome was lost may still stand in the host's list until
+  // it times out: what counts is the joined machine.
+  const int32_t joined = client.Id();
+  const auto stillIn = [&] {
+    const auto& players = host.Link->Players();
+    return std::any_of(players.begin(), players.end(), [&](const SessionPlayer& p) { return p.Id == joined; });
+  };
   constexpr uint16_t Walk[] = {InputRight, InputDown, InputLeft, InputUp};
-  for (int tick = 0; tick < 450 && host.Link->Players().size() == 2 && client.Loop.Current(); ++tick) {
+  for (int tick = 0; tick < 450 && stillIn() && client.Loop.Current(); ++tick) {
     client.Keys[1] = Walk[tick / 20 % std::size(Walk)];
     for (Machine* machine : {&host, &client}) {
       machine->Loop.ReceiveStep();
@@ -111,7 +120,7 @@ TEST(BadLinks, OnlySilenceEndsASession) {
     }
     std::this_thread::sleep_for(TickPeriod);
   }
-  EXPECT_EQ(host.Link->Players().size(), 2u);
+  EXPECT_TRUE(stillIn());
   EXPECT_NE(client.Loop.Current(), nullptr);
   EXPECT_TRUE(host.State.Players[1].InUse) << "the client's request came through";
 }
