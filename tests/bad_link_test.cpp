@@ -1,5 +1,5 @@
-// Real processes on bad links: the dedicated server, headless clients and a machine in this
-// process, each joined through a detonia-relay that loses, delays, reorders and duplicates
+// Real processes on bad links: the dedicated server and headless clients, all with computer
+// players, the clients joined through a detonia-relay that loses, delays, reorders and duplicates
 // datagrams. Nothing is lost: no session drops, every client ends with the server's tables,
 // and each got every message meant for it once and in order.
 #ifdef DETONIA_GAME
@@ -29,17 +29,24 @@ std::unique_ptr<ChildProcess> Relay(uint16_t listen, uint16_t server, std::vecto
   return std::make_unique<ChildProcess>(arguments);
 }
 
-// Ticks the machine at the game's pace for a while, its players driven by `keys`; false as
-// soon as the session has fewer than `machines` machines.
-bool Play(Machine& machine, int ticks, size_t machines, const std::function<void(int tick)>& keys) {
+// Ticks the watcher at the game's pace for a while; false as soon as the session has fewer
+// than `machines` machines.
+bool Watch(Machine& watcher, int ticks, size_t machines) {
   for (int tick = 0; tick < ticks; ++tick) {
-    keys(tick);
-    machine.Loop.ReceiveStep();
-    machine.Loop.TickStep();
-    if (!machine.Loop.Current() || machine.Link->Players().size() < machines) return false;
+    watcher.Loop.ReceiveStep();
+    watcher.Loop.TickStep();
+    if (!watcher.Loop.Current() || watcher.Link->Players().size() < machines) return false;
     std::this_thread::sleep_for(TickPeriod);
   }
   return true;
+}
+
+// A headless client whose computer players are `bots`.
+std::vector<std::string> BotClient(uint16_t port, const std::string& name, const test::TempDir& dir,
+                                   const std::string& bots) {
+  std::vector<std::string> arguments = test::HeadlessClient(port, name, dir);
+  arguments.insert(arguments.end(), {"--bots", bots});
+  return arguments;
 }
 
 TEST(BadLinks, NothingIsLostThroughLossDelayReorderingAndDuplicates) {
@@ -49,40 +56,33 @@ TEST(BadLinks, NothingIsLostThroughLossDelayReorderingAndDuplicates) {
   const uint16_t shuffled = FreeLoopbackPort();
   ChildProcess server({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm",
                        "--port", std::to_string(port), "--type", "Capture The Flag", "--kills-limit", "3", "--seed",
-                       "11", "--state", (dir / "server.state").string(), "--trace", (dir / "server.trace").string(),
-                       "--full-area"});
+                       "11", "--bots", "red:bomber:normal,blue:engineer:normal", "--state",
+                       (dir / "server.state").string(), "--trace", (dir / "server.trace").string(), "--full-area"});
   // Nine datagrams in ten, each 50 to 150 ms late; and one in a hundred lost, one in ten
   // held back behind later ones, one in ten twice.
   const auto lossyRelay = Relay(lossy, port, {"--loss", "0.1", "--delay", "100", "--jitter", "50", "--seed", "7"});
   const auto shuffledRelay = Relay(shuffled, port, {"--loss", "0.01", "--delay", "10", "--jitter", "5", "--reorder",
                                                     "0.1", "--duplicate", "0.1", "--seed", "8"});
 
-  // Two players walk, bomb, die and come back from a machine in this process on the lossy
-  // link; the headless clients watch, one on each link.
-  Machine ann{2};
-  ASSERT_EQ(test::JoinServer(ann, lossy, "Ann"), "");
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
-  CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[2].InUse; }, 20000));
-  ChildProcess far(test::HeadlessClient(lossy, "Far", dir));
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 3; }, 30000));
-  ChildProcess odd(test::HeadlessClient(shuffled, "Odd", dir));
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 4; }, 30000));
+  // Computer players walk, bomb, die and come back on every machine; a watcher on a good link
+  // sees that no machine leaves.
+  Machine watcher{2};
+  ASSERT_EQ(test::JoinServer(watcher, port, "Watcher"), "");
+  ChildProcess far(BotClient(lossy, "Far", dir, "blue:bomber:normal"));
+  ASSERT_TRUE(PollUntil({&watcher}, [&] { return watcher.Link->Players().size() == 3; }, 30000));
+  ChildProcess odd(BotClient(shuffled, "Odd", dir, "red:engineer:normal"));
+  ASSERT_TRUE(PollUntil({&watcher}, [&] { return watcher.Link->Players().size() == 4; }, 30000));
 
-  constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
-  constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
-  EXPECT_TRUE(Play(ann, 400, 4, [&](int tick) {
-    ann.Keys[1] = Bomber[tick / 25 % std::size(Bomber)];
-    ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
-  })) << "a session was dropped";
-  // Quiet, so that what is still being resent arrives before the server stops.
-  EXPECT_TRUE(Play(ann, 200, 4, [&](int) { ann.Keys = {}; })) << "a session was dropped";
+  // Nobody stops playing: the end comes mid-round, and what is still being resent has to
+  // arrive while the server lingers.
+  EXPECT_TRUE(Watch(watcher, 450, 4)) << "a session was dropped";
 
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_EQ(far.Wait(), 0);
   EXPECT_EQ(odd.Wait(), 0);
   const std::string serverState = test::ReadText(dir / "server.state");
-  ASSERT_NE(serverState.find("player 1 name=\"Ann\""), std::string::npos) << serverState;
+  for (const std::string bot : {"Red bot 1", "Blue bot 1", "Blue bot 2", "Red bot 2"})
+    ASSERT_NE(serverState.find("name=\"" + bot + "\""), std::string::npos) << bot << "\n" << serverState;
   const std::string serverTrace = test::ReadText(dir / "server.trace");
   for (const std::string name : {"Far", "Odd"}) {
     EXPECT_EQ(test::Mirrored(test::ReadText(dir / (name + ".state"))), test::Mirrored(serverState)) << name;

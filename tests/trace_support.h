@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/constants.h"
+#include "net/state_mirror.h"
 
 namespace detonia::test {
 
@@ -23,28 +23,8 @@ inline std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
-// What a state report says that every machine knows: the host's own fields dropped (a
-// player's bombs, range and speed, a bomb's fuse and owner, the bomb marks) and the rankings
-// shown, which a latecomer did not see.
-inline std::string Mirrored(const std::string& report) {
-  std::istringstream in(report);
-  std::ostringstream out;
-  const std::regex hostOnly(" (bombs|range|speed|fuse|owner)=\\d+");
-  const std::regex bombMark("^cell 2 (\\d+) (\\d+) (\\d+)$");
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("games-over")) continue;
-    if (line.starts_with("bomb ")) line = std::regex_replace(line, std::regex(" (fuse|owner)=\\d+"), "");
-    if (line.starts_with("player ")) line = std::regex_replace(line, hostOnly, "");
-    std::smatch cell;
-    if (std::regex_match(line, cell, bombMark)) {
-      const int code = std::stoi(cell[3]);
-      if (code == BlockBombOnFloor) continue;
-      if (code == BlockBombOnMine) line = "cell 2 " + cell[1].str() + " " + cell[2].str() + " " + std::to_string(BlockMine);
-    }
-    out << line << '\n';
-  }
-  return out.str();
-}
+// What a state report says that every machine knows.
+inline std::string Mirrored(const std::string& report) { return MirroredStateReport(report); }
 
 struct TraceEntry {
   std::string Who;      // the recipient in a sent trace, the sender in a received one
