@@ -175,6 +175,16 @@ class EnetSession : public Session {
     if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
   }
 
+  void Wait(int milliseconds) override {
+    if (milliseconds <= 0) return;
+    if (!host_) {
+      Session::Wait(milliseconds);
+      return;
+    }
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(milliseconds));
+  }
+
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }
 
   // Host side of opening.
