@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <enet/time.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -181,8 +182,8 @@ class EnetSession : public Session {
       Session::Wait(milliseconds);
       return;
     }
-    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-    enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(milliseconds));
+    pollfd socket{host_->socket, POLLIN, 0};
+    poll(&socket, 1, milliseconds);
   }
 
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }

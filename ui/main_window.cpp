@@ -347,7 +347,6 @@ void MainWindow::FormShow() {
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   KeepOnScreen();  // a window larger than the screen starts at its top-left corner
   tick_.start();
-  receive_.start();
   if (!options_.JoinAddress.empty()) {
     JoinOptions join;
     ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
@@ -372,6 +371,16 @@ void MainWindow::InitializeSurface() {
 void MainWindow::Tick() {
   SampleLocalInput();
   loop_.TickStep();
+  SyncReceiveTimer();
+}
+
+// The receive loop wakes the program every few milliseconds: only while a session may speak.
+void MainWindow::SyncReceiveTimer() {
+  if (loop_.HasSession() == receive_.isActive()) return;
+  if (loop_.HasSession())
+    receive_.start();
+  else
+    receive_.stop();
 }
 
 void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
@@ -586,6 +595,7 @@ void MainWindow::StartMultiplayerClick() {
 MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
                                                 const JoinOptions& joinOptions) {
   std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
+  SyncReceiveTimer();
   if (error.empty() && !host) {
     connectingDialog_->SetTarget(joinOptions.Address, joinOptions.Port);
     joinFailure_.clear();

@@ -105,6 +105,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void ShowGameOver(const GameOverRanking& ranking) override;
   void ShowError(const std::string& text) override;
   void DrawFrame() override;
+  void SyncReceiveTimer();
 
  public slots:
   void Tick();
