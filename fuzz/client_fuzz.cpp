@@ -32,7 +32,9 @@ class ClippingTarget : public DrawTarget {
   void PutSmallPicture(int x, int y, int, int) override { Check(x, y, 20); }
   void GroundPutPicture(int x, int y, int, int) override { Check(x, y, 40); }
   void CopyGroundToView() override {}
+  void CopyGroundToView(const PixelRect&) override {}
   void WriteName(int, int, std::string_view) override {}
+  PixelRect NameRect(int x, int y, std::string_view) override { return {x, y, 0, 0}; }
 
  private:
   void Check(int x, int y, int size) const {

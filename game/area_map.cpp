@@ -70,6 +70,11 @@ std::string LoadAreaFile(GameState& state, const std::string& fileName) {
   return {};
 }
 
+void MarkGroundCell(GameState& state, int column, int row) {
+  if (column < 1 || column > MaxAreaSize || row < 1 || row > MaxAreaSize) return;
+  state.GroundDirtyCells.set(static_cast<size_t>((row - 1) * MaxAreaSize + column - 1));
+}
+
 void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row, uint8_t value) {
   if (!IsStoredCell(layer, column, row)) return;
   CellRef(state.Area, layer, column, row) = value;
@@ -77,7 +82,7 @@ void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row,
     SendToAll(state, hooks,
               MsgSetCell{static_cast<uint8_t>(layer), static_cast<uint8_t>(column),
                          static_cast<uint8_t>(row), value});
-  state.GroundDirty = true;
+  MarkGroundCell(state, column, row);
   if (layer == GroundLayer) UpdateScores(state, hooks);
 }
 

@@ -65,7 +65,10 @@ AreaParse ReadAreaFile(const std::string& fileName);
 // their values and the error text is returned; empty on success.
 std::string LoadAreaFile(GameState& state, const std::string& fileName);
 
-// Writes one cell and propagates it (MsgSetCell on the host, GroundDirty, scores for the
+// Marks one cell's ground picture for repainting; a cell outside the 20 by 20 layers is ignored.
+void MarkGroundCell(GameState& state, int column, int row);
+
+// Writes one cell and propagates it (MsgSetCell on the host, its ground repaint, scores for the
 // ground layer). A cell outside the stored 20 by 20 layers is ignored.
 void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row, uint8_t value);
 

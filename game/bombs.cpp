@@ -17,11 +17,13 @@ Cell BombCell(const BombSlot& bomb) {
 }
 
 // The bomb marks exist only on the host and are written straight into the block layer: no
-// message, no ground repaint.
+// message. The cell is repainted, since a bomb hides the bonus under it.
 void ReplaceMark(GameState& state, const Cell& cell, uint8_t from, uint8_t to) {
   if (!IsStoredCell(BlockLayer, cell.Column, cell.Row)) return;
   uint8_t& code = CellRef(state.Area, BlockLayer, cell.Column, cell.Row);
-  if (code == from) code = to;
+  if (code != from) return;
+  code = to;
+  MarkGroundCell(state, cell.Column, cell.Row);
 }
 
 bool BombLiesAt(const GameState& state, int column, int row) {

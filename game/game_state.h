@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -60,7 +61,9 @@ struct GameState {
   int32_t BonusTicks = 0;
   uint8_t FlagPhase = 0;
   bool RoundOver = false;
-  bool GroundDirty = false;
+  bool GroundDirty = false;  // the whole ground picture: an area loaded, the settings changed
+  // Cells whose ground picture changed since the last frame, row by row from column 1, row 1.
+  std::bitset<MaxAreaSize * MaxAreaSize> GroundDirtyCells;
 
   bool HostRole = false;
   bool ClientRole = false;

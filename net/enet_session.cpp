@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <enet/time.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -173,6 +174,16 @@ class EnetSession : public Session {
     if (isHost_ && phase_ == SessionPhase::Open) DropSilentPeers();
     if (phase_ == SessionPhase::Connecting && Clock::now() >= deadline_) Fail("no answer from the host");
     if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
+  }
+
+  void Wait(int milliseconds) override {
+    if (milliseconds <= 0) return;
+    if (!host_) {
+      Session::Wait(milliseconds);
+      return;
+    }
+    pollfd socket{host_->socket, POLLIN, 0};
+    poll(&socket, 1, milliseconds);
   }
 
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }

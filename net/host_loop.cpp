@@ -131,7 +131,13 @@ void HostLoop::Run(const volatile std::sig_atomic_t& stop) {
       next += TickPeriod;
       if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
     }
-    std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(2)));
+    // Until the next tick, or until a message comes, which is answered at once.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+    if (left.count() <= 0) continue;
+    if (session_)
+      session_->Wait(static_cast<int>(left.count()));
+    else
+      std::this_thread::sleep_for(left);
   }
 }
 

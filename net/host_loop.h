@@ -58,6 +58,7 @@ class HostLoop : private SessionEvents {
 
   Session* Current() const;     // the open session, or null
   Session* Connecting() const;  // a join still waiting for its answer, or null
+  bool HasSession() const { return session_ != nullptr; }  // in any phase: it may still report
   NetPlay& Play() { return play_; }
 
   // The receive loop, between ticks: every waiting event through the dispatcher.

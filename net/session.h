@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace detonia {
@@ -65,6 +67,11 @@ class Session {
   // The receive loop: hands every waiting event to the handler, in arrival order. A handler
   // that opens a modal dialog holds the rest until it returns; the loop is never re-entered.
   virtual void Poll() = 0;
+  // Sleeps up to `milliseconds`, waking early when something arrives, so that a loop with
+  // nothing else to do neither spins nor answers late. Poll hands out what came.
+  virtual void Wait(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
   // Bytes this machine has put on the wire so far (the transport's headers included).
   virtual uint64_t WireBytes() const = 0;
 };

@@ -68,10 +68,13 @@ TEST(LoadAreaFile, MissingFileNamesTheFile) {
 
 TEST(SetCell, HostSendsEveryWriteAndGroundRefreshesScores) {
   HostFixture host;
+  host.State.GroundDirty = false;  // as after the first frame
   SetCell(host.State, host.Hooks, BlockLayer, 3, 3, 0);  // the value it already holds
   ASSERT_EQ(host.Hooks.Types(), std::vector<int>{T(MessageType::SetCell)});
   EXPECT_EQ(host.Hooks.Sent[0].Bytes, (std::vector<uint8_t>{3, 2, 3, 3, 0}));
-  EXPECT_TRUE(host.State.GroundDirty);
+  EXPECT_FALSE(host.State.GroundDirty);  // one cell repaints, not the whole ground
+  EXPECT_TRUE(host.State.GroundDirtyCells.test((3 - 1) * MaxAreaSize + 3 - 1));
+  EXPECT_EQ(host.State.GroundDirtyCells.count(), 1u);
   EXPECT_EQ(host.Hooks.ScoreRefreshes, 0);
 
   SetCell(host.State, host.Hooks, GroundLayer, 3, 3, TerritoryOf(BlueTeam));

@@ -57,6 +57,22 @@ TEST(Bombs, LifeFromLayingToRemoval) {
   EXPECT_EQ(host.Player(owner).BombsLeft, 1);
 }
 
+// A bomb hides the bonus under it, so its mark repaints that cell, when laid and when gone.
+TEST(Bombs, MarksRepaintTheirCell) {
+  HostFixture host;
+  const int owner = AlivePlayerAt(host, 2, 2, RedTeam);
+  CellRef(host.State.Area, BonusLayer, 4, 3) = 2;
+  host.State.GroundDirtyCells.reset();
+  Lay(host, 4, 3, 1, 20, owner);
+  ASSERT_EQ(Block(host, 4, 3), BlockBombOnFloor);
+  const size_t cell = (3 - 1) * MaxAreaSize + 4 - 1;
+  EXPECT_TRUE(host.State.GroundDirtyCells.test(cell));
+  host.State.GroundDirtyCells.reset();
+  while (host.State.Bombs[1].InUse) TimerBomb(host.State, host.Hooks);
+  EXPECT_EQ(Block(host, 4, 3), BlockFree);
+  EXPECT_TRUE(host.State.GroundDirtyCells.test(cell));
+}
+
 TEST(Bombs, AllSlotsInUseLaysNothing) {
   HostFixture host;
   for (int i = 0; i < BombSlotCount; ++i) host.State.Bombs[i + 1].InUse = true;

@@ -35,23 +35,26 @@ SquareClip ClipSquare(int x, int y, int size, int width, int height) {
   return {std::max(0, -x), std::max(0, -y), std::min(size, width - x), std::min(size, height - y)};
 }
 
-void DrawGround(const GameState& state, DrawTarget& target) {
+void DrawGroundCell(const GameState& state, DrawTarget& target, int x, int y) {
   const AreaMap& area = state.Area;
-  ForEachAreaCell(area, [&](int x, int y) {
-    const int px = (x - 1) * CellPixels;
-    const int py = (y - 1) * CellPixels;
-    const int ground = CellValue(area, GroundLayer, x, y);
-    const int block = CellValue(area, BlockLayer, x, y);
-    const int bonus = CellValue(area, BonusLayer, x, y);
-    if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
-    if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
-    if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
-    if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
-    if ((block == BlockBombOnMine || block == BlockMine) && state.Settings.MinesEnabled)
-      target.GroundPutPicture(px, py, 11, 0);
-    if (bonus != 0 && (block == BlockFree || block == BlockMine))
-      target.GroundPutPicture(px, py, 0, bonus + BonusColumnOffset);
-  });
+  if (x < 1 || y < 1 || x > AreaColumns(area) || y > AreaRows(area)) return;
+  const int px = (x - 1) * CellPixels;
+  const int py = (y - 1) * CellPixels;
+  const int ground = CellValue(area, GroundLayer, x, y);
+  const int block = CellValue(area, BlockLayer, x, y);
+  const int bonus = CellValue(area, BonusLayer, x, y);
+  if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
+  if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
+  if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
+  if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
+  if ((block == BlockBombOnMine || block == BlockMine) && state.Settings.MinesEnabled)
+    target.GroundPutPicture(px, py, 11, 0);
+  if (bonus != 0 && (block == BlockFree || block == BlockMine))
+    target.GroundPutPicture(px, py, 0, bonus + BonusColumnOffset);
+}
+
+void DrawGround(const GameState& state, DrawTarget& target) {
+  ForEachAreaCell(state.Area, [&](int x, int y) { DrawGroundCell(state, target, x, y); });
 }
 
 void DrawBomb(const GameState& state, DrawTarget& target, int slot) {
@@ -72,11 +75,10 @@ void DrawBomb(const GameState& state, DrawTarget& target, int slot) {
     }
 }
 
-void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld) {
-  if (state.GroundDirty) DrawGround(state, target);
-  state.GroundDirty = false;
-  target.CopyGroundToView();
+namespace {
 
+// Bombs, players and flags, drawn over a view that shows the ground cache.
+void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld) {
   for (int slot = 1; slot <= BombSlotCount; ++slot)
     if (state.Bombs[slot].InUse) DrawBomb(state, target, slot);
 
@@ -104,6 +106,86 @@ void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld) {
       target.PutPicture((state.Area.BaseX[team - 1] - 1) * CellPixels, (state.Area.BaseY[team - 1] - 1) * CellPixels,
                         FlagRow, column);
   }
+}
+
+// Writes the sprites down instead of drawing them; names are measured by the real target.
+class SpriteList : public DrawTarget {
+ public:
+  explicit SpriteList(DrawTarget& measure) : measure_(measure) {}
+  std::vector<SpriteDraw> Sprites;
+
+  void PutPicture(int x, int y, int row, int column) override {
+    Sprites.push_back({SpriteDraw::Kind::Picture, x, y, row, column, {}, {x, y, CellPixels, CellPixels}});
+  }
+  void PutSmallPicture(int x, int y, int row, int column) override {
+    constexpr int Small = CellPixels / 2;
+    Sprites.push_back({SpriteDraw::Kind::SmallPicture, x, y, row, column, {}, {x, y, Small, Small}});
+  }
+  void WriteName(int x, int y, std::string_view name) override {
+    Sprites.push_back({SpriteDraw::Kind::Name, x, y, 0, 0, std::string(name), measure_.NameRect(x, y, name)});
+  }
+  PixelRect NameRect(int x, int y, std::string_view name) override { return measure_.NameRect(x, y, name); }
+  void GroundPutPicture(int, int, int, int) override {}
+  void CopyGroundToView() override {}
+  void CopyGroundToView(const PixelRect&) override {}
+
+ private:
+  DrawTarget& measure_;
+};
+
+void Replay(const std::vector<SpriteDraw>& sprites, DrawTarget& target) {
+  for (const SpriteDraw& sprite : sprites) switch (sprite.What) {
+      case SpriteDraw::Kind::Picture: target.PutPicture(sprite.X, sprite.Y, sprite.Row, sprite.Column); break;
+      case SpriteDraw::Kind::SmallPicture:
+        target.PutSmallPicture(sprite.X, sprite.Y, sprite.Row, sprite.Column);
+        break;
+      case SpriteDraw::Kind::Name: target.WriteName(sprite.X, sprite.Y, sprite.Name); break;
+    }
+}
+
+}  // namespace
+
+void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld) {
+  if (state.GroundDirty || state.GroundDirtyCells.any()) DrawGround(state, target);
+  state.GroundDirty = false;
+  state.GroundDirtyCells.reset();
+  target.CopyGroundToView();
+  DrawSprites(state, target, tabHeld);
+}
+
+FrameChanges DrawChangedFrame(GameState& state, DrawTarget& target, bool tabHeld, FrameMemory& memory) {
+  SpriteList now(target);
+  DrawSprites(state, now, tabHeld);
+  FrameChanges changes;
+  if (state.GroundDirty || memory.Whole) {
+    if (state.GroundDirty) DrawGround(state, target);
+    state.GroundDirty = false;
+    state.GroundDirtyCells.reset();
+    target.CopyGroundToView();
+    Replay(now.Sprites, target);
+    memory = {false, std::move(now.Sprites)};
+    changes.Whole = true;
+    return changes;
+  }
+
+  for (size_t cell = 0; cell < state.GroundDirtyCells.size(); ++cell) {
+    if (!state.GroundDirtyCells.test(cell)) continue;
+    const int column = static_cast<int>(cell) % MaxAreaSize + 1;
+    const int row = static_cast<int>(cell) / MaxAreaSize + 1;
+    DrawGroundCell(state, target, column, row);
+    changes.Rects.push_back({(column - 1) * CellPixels, (row - 1) * CellPixels, CellPixels, CellPixels});
+  }
+  state.GroundDirtyCells.reset();
+  if (changes.Rects.empty() && now.Sprites == memory.Sprites) return changes;
+
+  // Once last frame's sprites are gone the view is the ground cache again; this frame's then
+  // go over it in the order DrawFrame draws them.
+  for (const SpriteDraw& sprite : memory.Sprites) changes.Rects.push_back(sprite.Covers);
+  for (const PixelRect& rect : changes.Rects) target.CopyGroundToView(rect);
+  Replay(now.Sprites, target);
+  for (const SpriteDraw& sprite : now.Sprites) changes.Rects.push_back(sprite.Covers);
+  memory.Sprites = std::move(now.Sprites);
+  return changes;
 }
 
 }  // namespace detonia

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -92,15 +93,27 @@ void GameView::SetZoom(int zoom) {
   setFixedSize(ScaledViewSize(target_.ViewSize(), DeviceScale(zoom_, ratio), ratio));
 }
 
+void GameView::UpdateImageRects(const std::vector<PixelRect>& rects) {
+  const double factor = DeviceScale(zoom_, devicePixelRatioF()) / devicePixelRatioF();
+  const QRectF shown(QPointF(0, 0), QSizeF(target_.ViewSize()) * factor);
+  QRegion region;
+  for (const PixelRect& rect : rects) {
+    // Rounded outwards, so a factor that is not whole still covers every pixel it touches.
+    const QRectF scaled = QRectF(rect.X * factor, rect.Y * factor, rect.Width * factor, rect.Height * factor) & shown;
+    if (!scaled.isEmpty()) region += scaled.toAlignedRect();
+  }
+  if (!region.isEmpty()) update(region);
+}
+
 // Scaled by Qt on the way to the screen, nearest pixel (no smooth transform), so the game's
 // own drawing stays at one pixel a pixel.
-void GameView::paintEvent(QPaintEvent*) {
+void GameView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QImage& image = target_.View();
   const double ratio = devicePixelRatioF();
   const int scale = DeviceScale(zoom_, ratio);
   if (scale == 1 && ratio == 1.0) {
-    painter.drawImage(0, 0, image);
+    for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), image, part);
     return;
   }
   const QRectF shown(QPointF(0, 0), QSizeF(image.size()) * (scale / ratio));
@@ -334,7 +347,6 @@ void MainWindow::FormShow() {
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   KeepOnScreen();  // a window larger than the screen starts at its top-left corner
   tick_.start();
-  receive_.start();
   if (!options_.JoinAddress.empty()) {
     JoinOptions join;
     ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
@@ -351,6 +363,7 @@ void MainWindow::FormShow() {
 
 void MainWindow::InitializeSurface() {
   drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
+  frameMemory_ = {};
   SizeView();
   LayoutWindow();
 }
@@ -358,6 +371,16 @@ void MainWindow::InitializeSurface() {
 void MainWindow::Tick() {
   SampleLocalInput();
   loop_.TickStep();
+  SyncReceiveTimer();
+}
+
+// The receive loop wakes the program every few milliseconds: only while a session may speak.
+void MainWindow::SyncReceiveTimer() {
+  if (loop_.HasSession() == receive_.isActive()) return;
+  if (loop_.HasSession())
+    receive_.start();
+  else
+    receive_.stop();
 }
 
 void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
@@ -393,6 +416,7 @@ void MainWindow::SetStatusText(const std::string& text) {
 
 void MainWindow::FitViewToArea(int width, int height) {
   drawing_.Fit(width * CellPixels, height * CellPixels);
+  frameMemory_ = {};
   SizeView();
   state_.GroundDirty = true;
 }
@@ -483,8 +507,11 @@ void MainWindow::ShowError(const std::string& text) {
 }
 
 void MainWindow::DrawFrame() {
-  ::detonia::DrawFrame(state_, drawing_, NamesHeld(localInput_));
-  view_->update();
+  const FrameChanges changes = DrawChangedFrame(state_, drawing_, NamesHeld(localInput_), frameMemory_);
+  if (changes.Whole)
+    view_->update();
+  else
+    view_->UpdateImageRects(changes.Rects);
 }
 
 int MainWindow::RunDialog(QDialog& dialog) { return dialog.exec(); }
@@ -568,6 +595,7 @@ void MainWindow::StartMultiplayerClick() {
 MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
                                                 const JoinOptions& joinOptions) {
   std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
+  SyncReceiveTimer();
   if (error.empty() && !host) {
     connectingDialog_->SetTarget(joinOptions.Address, joinOptions.Port);
     joinFailure_.clear();

@@ -50,6 +50,8 @@ class GameView : public QWidget {
   // Takes the back buffer's current size at this zoom.
   void SetZoom(int zoom);
   int Zoom() const { return zoom_; }
+  // Repaints the parts of the window that show these back-buffer rectangles.
+  void UpdateImageRects(const std::vector<PixelRect>& rects);
 
  signals:
   void MouseMoved();
@@ -103,6 +105,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void ShowGameOver(const GameOverRanking& ranking) override;
   void ShowError(const std::string& text) override;
   void DrawFrame() override;
+  void SyncReceiveTimer();
 
  public slots:
   void Tick();
@@ -150,6 +153,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   StartOptions options_;
   GameState state_;
   QtDrawTarget drawing_;
+  FrameMemory frameMemory_;  // what the view shows beyond the ground, for drawing what changed
   KeyboardState keyboard_;
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;

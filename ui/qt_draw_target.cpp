@@ -116,10 +116,28 @@ void QtDrawTarget::GroundPutPicture(int x, int y, int row, int column) {
 }
 
 void QtDrawTarget::CopyGroundToView() {
+  CopyGroundToView({0, 0, std::min(view_.width(), ground_.width()), std::min(view_.height(), ground_.height())});
+}
+
+void QtDrawTarget::CopyGroundToView(const PixelRect& rect) {
+  // In 64 bits: the rectangle comes from positions other machines send.
+  const auto clamp = [](int64_t value, int high) { return static_cast<int>(std::clamp<int64_t>(value, 0, high)); };
   const int width = std::min(view_.width(), ground_.width());
   const int height = std::min(view_.height(), ground_.height());
-  for (int row = 0; row < height; ++row)
-    std::memcpy(view_.scanLine(row), ground_.constScanLine(row), static_cast<size_t>(width) * sizeof(QRgb));
+  const int left = clamp(rect.X, width);
+  const int right = clamp(int64_t{rect.X} + rect.Width, width);
+  const int top = clamp(rect.Y, height);
+  const int bottom = clamp(int64_t{rect.Y} + rect.Height, height);
+  if (left >= right) return;
+  for (int row = top; row < bottom; ++row)
+    std::memcpy(reinterpret_cast<QRgb*>(view_.scanLine(row)) + left,
+                reinterpret_cast<const QRgb*>(ground_.constScanLine(row)) + left,
+                static_cast<size_t>(right - left) * sizeof(QRgb));
+}
+
+PixelRect QtDrawTarget::NameRect(int x, int y, std::string_view name) {
+  const NameStamp& stamp = StampOf(name);
+  return {x + stamp.Offset.x(), y + stamp.Offset.y(), stamp.Picture.width(), stamp.Picture.height()};
 }
 
 const QtDrawTarget::NameStamp& QtDrawTarget::StampOf(std::string_view name) {

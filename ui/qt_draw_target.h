@@ -25,8 +25,10 @@ class QtDrawTarget : public DrawTarget {
   void PutSmallPicture(int x, int y, int row, int column) override;
   void GroundPutPicture(int x, int y, int row, int column) override;
   void CopyGroundToView() override;
+  void CopyGroundToView(const PixelRect& rect) override;
   // White with a one-pixel black outline, so that it reads on every floor.
   void WriteName(int x, int y, std::string_view name) override;
+  PixelRect NameRect(int x, int y, std::string_view name) override;
 
   const QImage& View() const { return view_; }
   const QImage& Ground() const { return ground_; }

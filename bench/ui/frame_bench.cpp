@@ -72,6 +72,63 @@ void BM_DrawGround(benchmark::State& bench) {
 }
 BENCHMARK(BM_DrawGround);
 
+// A usual moment: two players walking on a 20 by 20 area, flags waving, no bombs.
+GameState TwoWalking() {
+  GameState state = BusyArea();
+  for (int b = 1; b <= BombSlotCount; ++b) state.Bombs[b].InUse = false;
+  for (int s = 3; s <= PlayerSlotCount; ++s) state.Players[s].InUse = false;
+  state.ShowNames = false;
+  return state;
+}
+
+void Walk(GameState& state, int step) {
+  state.Players[1].X = static_cast<uint16_t>(80 + step % 400);
+  state.Players[2].Y = static_cast<uint16_t>(120 + step % 400);
+  state.FlagPhase = static_cast<uint8_t>(step / 5 % 3);
+}
+
+// The same moment drawn whole every frame, as a baseline for the one below.
+void BM_DrawFrameTwoWalking(benchmark::State& bench) {
+  QtDrawTarget target;
+  target.Initialize(LoadAtlas(), LoadTitlePicture());
+  target.Fit(800, 800);
+  GameState state = TwoWalking();
+  state.GroundDirty = true;
+  int step = 0;
+  for (auto _ : bench) {
+    Walk(state, ++step);
+    DrawFrame(state, target, false);
+    benchmark::DoNotOptimize(target.View().constBits());
+  }
+}
+BENCHMARK(BM_DrawFrameTwoWalking);
+
+void BM_DrawChangedFrameTwoWalking(benchmark::State& bench) {
+  QtDrawTarget target;
+  target.Initialize(LoadAtlas(), LoadTitlePicture());
+  target.Fit(800, 800);
+  GameState state = TwoWalking();
+  state.GroundDirty = true;
+  FrameMemory memory;
+  int step = 0;
+  for (auto _ : bench) {
+    Walk(state, ++step);
+    benchmark::DoNotOptimize(DrawChangedFrame(state, target, false, memory).Rects.size());
+  }
+}
+BENCHMARK(BM_DrawChangedFrameTwoWalking);
+
+void BM_DrawChangedFrameStill(benchmark::State& bench) {
+  QtDrawTarget target;
+  target.Initialize(LoadAtlas(), LoadTitlePicture());
+  target.Fit(800, 800);
+  GameState state = TwoWalking();
+  state.GroundDirty = true;
+  FrameMemory memory;
+  for (auto _ : bench) benchmark::DoNotOptimize(DrawChangedFrame(state, target, false, memory).Rects.size());
+}
+BENCHMARK(BM_DrawChangedFrameStill);
+
 // The names of eight players, as Tab shows them, over a frame.
 void BM_WriteNames(benchmark::State& bench) {
   QtDrawTarget target;

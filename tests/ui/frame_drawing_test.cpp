@@ -20,8 +20,16 @@ class RecordingTarget : public DrawTarget {
   void PutSmallPicture(int x, int y, int row, int column) override { Add("small", x, y, row, column); }
   void GroundPutPicture(int x, int y, int row, int column) override { Add("ground", x, y, row, column); }
   void CopyGroundToView() override { Calls.push_back("copy"); }
+  void CopyGroundToView(const PixelRect& r) override {
+    Calls.push_back("restore " + std::to_string(r.X) + " " + std::to_string(r.Y) + " " + std::to_string(r.Width) +
+                    " " + std::to_string(r.Height));
+  }
   void WriteName(int x, int y, std::string_view name) override {
     Calls.push_back("name " + std::to_string(x) + " " + std::to_string(y) + " " + std::string(name));
+  }
+  // Eight pixels a character, twelve high.
+  PixelRect NameRect(int x, int y, std::string_view name) override {
+    return {x, y, 8 * static_cast<int>(name.size()), 12};
   }
   std::vector<std::string> Starting(const std::string& kind) const {
     std::vector<std::string> found;
@@ -91,6 +99,55 @@ TEST(DrawFrame, RepaintsTheGroundOnlyWhenDirty) {
   EXPECT_EQ(first.Starting("ground").size(), 63u + 28);  // 63 floors, 28 walls
   EXPECT_TRUE(second.Starting("ground").empty());
   EXPECT_EQ(second.Calls, std::vector<std::string>{"copy"});
+}
+
+// Frame by frame: what is restored from the ground cache, what is drawn again, what is reported.
+TEST(DrawChangedFrame, TouchesOnlyWhatChanged) {
+  GameState state = StateOn(test::OpenField());
+  state.GroundDirty = true;
+  PlayerSlot& walker = state.Players[1];
+  walker.InUse = true;
+  walker.Name.Assign("Ann");
+  walker.Team = RedTeam;
+  walker.X = 40;
+  walker.Y = 40;
+  FrameMemory memory;
+
+  RecordingTarget first;
+  EXPECT_TRUE(DrawChangedFrame(state, first, false, memory).Whole);
+  EXPECT_EQ(first.Starting("ground").size(), 63u + 28);
+  EXPECT_EQ(first.Starting("copy").size(), 1u);
+
+  RecordingTarget still;
+  const FrameChanges none = DrawChangedFrame(state, still, false, memory);
+  EXPECT_FALSE(none.Whole);
+  EXPECT_TRUE(none.Rects.empty());
+  EXPECT_TRUE(still.Calls.empty());
+
+  walker.X = 45;
+  RecordingTarget moved;
+  const FrameChanges step = DrawChangedFrame(state, moved, false, memory);
+  EXPECT_EQ(moved.Calls, (std::vector<std::string>{"restore 40 40 40 40", "put 45 40 r5 c0"}));
+  EXPECT_EQ(step.Rects, (std::vector<PixelRect>{{40, 40, 40, 40}, {45, 40, 40, 40}}));
+
+  // A changed cell is painted alone into the cache; Tab adds the name, which leaves with it.
+  MarkGroundCell(state, 5, 3);
+  RecordingTarget named;
+  const FrameChanges cell = DrawChangedFrame(state, named, true, memory);
+  EXPECT_EQ(named.Calls, (std::vector<std::string>{"ground 160 80 r1 c1", "restore 160 80 40 40",
+                                                   "restore 45 40 40 40", "put 45 40 r5 c0", "name 55 30 Ann"}));
+  EXPECT_EQ(cell.Rects.back(), (PixelRect{55, 30, 24, 12}));
+  EXPECT_TRUE(state.GroundDirtyCells.none());
+  RecordingTarget released;
+  DrawChangedFrame(state, released, false, memory);
+  EXPECT_EQ(released.Starting("restore"), (std::vector<std::string>{"restore 45 40 40 40", "restore 55 30 24 12"}));
+  EXPECT_TRUE(released.Starting("name").empty());
+
+  // Settings or a new area repaint everything again.
+  state.GroundDirty = true;
+  RecordingTarget again;
+  EXPECT_TRUE(DrawChangedFrame(state, again, false, memory).Whole);
+  EXPECT_EQ(again.Starting("copy").size(), 1u);
 }
 
 TEST(DrawBomb, FlameArmsStopBeforeBlocks) {

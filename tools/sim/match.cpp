@@ -320,7 +320,8 @@ MatchParse ReadMatchFile(const std::filesystem::path& file) {
   return ParseMatch(text.str(), file.parent_path());
 }
 
-MatchOutcome RunMatch(const Match& match, std::ostream* trace) {
+MatchOutcome RunMatch(const Match& match, std::ostream* trace,
+                      const std::function<void(GameState&, int64_t tick)>& afterTick) {
   MatchOutcome outcome;
   SimHooks hooks(outcome, trace);
   GameState& state = outcome.State;
@@ -352,6 +353,7 @@ MatchOutcome RunMatch(const Match& match, std::ostream* trace) {
     hooks.Tick = tick;
     for (; next != match.Events.end() && next->Tick == tick; ++next) RunEvent(*next, outcome, hooks);
     DXTimer1Timer(state, hooks);
+    if (afterTick) afterTick(state, tick);
   }
   if (!hexFile.empty()) {
     std::error_code ignored;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -54,7 +55,9 @@ struct MatchOutcome {
 };
 
 // Plays the match on a host without a window; writes one trace line per message sent.
-MatchOutcome RunMatch(const Match& match, std::ostream* trace);
+// `afterTick`, when given, sees the state after every tick, as the window would draw it.
+MatchOutcome RunMatch(const Match& match, std::ostream* trace,
+                      const std::function<void(GameState&, int64_t tick)>& afterTick = {});
 
 // The state file: teams, players, bombs, flags and every cell that differs from LastLoaded
 // (every non-zero cell with `fullArea`).
