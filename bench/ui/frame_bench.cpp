@@ -46,10 +46,15 @@ GameState BusyArea() {
   return state;
 }
 
-void BM_DrawFrame(benchmark::State& bench) {
-  QtDrawTarget target;
+// A drawing target with our atlas and an 800 by 800 view, as a 20 by 20 area takes.
+void Prepare(QtDrawTarget& target) {
   target.Initialize(LoadAtlas(), LoadTitlePicture());
   target.Fit(800, 800);
+}
+
+void BM_DrawFrame(benchmark::State& bench) {
+  QtDrawTarget target;
+  Prepare(target);
   GameState state = BusyArea();
   state.GroundDirty = true;
   DrawFrame(state, target, false);
@@ -62,8 +67,7 @@ BENCHMARK(BM_DrawFrame);
 
 void BM_DrawGround(benchmark::State& bench) {
   QtDrawTarget target;
-  target.Initialize(LoadAtlas(), LoadTitlePicture());
-  target.Fit(800, 800);
+  Prepare(target);
   const GameState state = BusyArea();
   for (auto _ : bench) {
     DrawGround(state, target);
@@ -90,8 +94,7 @@ void Walk(GameState& state, int step) {
 // The same moment drawn whole every frame, as a baseline for the one below.
 void BM_DrawFrameTwoWalking(benchmark::State& bench) {
   QtDrawTarget target;
-  target.Initialize(LoadAtlas(), LoadTitlePicture());
-  target.Fit(800, 800);
+  Prepare(target);
   GameState state = TwoWalking();
   state.GroundDirty = true;
   int step = 0;
@@ -105,8 +108,7 @@ BENCHMARK(BM_DrawFrameTwoWalking);
 
 void BM_DrawChangedFrameTwoWalking(benchmark::State& bench) {
   QtDrawTarget target;
-  target.Initialize(LoadAtlas(), LoadTitlePicture());
-  target.Fit(800, 800);
+  Prepare(target);
   GameState state = TwoWalking();
   state.GroundDirty = true;
   FrameMemory memory;
@@ -120,8 +122,7 @@ BENCHMARK(BM_DrawChangedFrameTwoWalking);
 
 void BM_DrawChangedFrameStill(benchmark::State& bench) {
   QtDrawTarget target;
-  target.Initialize(LoadAtlas(), LoadTitlePicture());
-  target.Fit(800, 800);
+  Prepare(target);
   GameState state = TwoWalking();
   state.GroundDirty = true;
   FrameMemory memory;
@@ -132,8 +133,7 @@ BENCHMARK(BM_DrawChangedFrameStill);
 // The names of eight players, as Tab shows them, over a frame.
 void BM_WriteNames(benchmark::State& bench) {
   QtDrawTarget target;
-  target.Initialize(LoadAtlas(), LoadTitlePicture());
-  target.Fit(800, 800);
+  Prepare(target);
   const GameState state = BusyArea();
   for (auto _ : bench) {
     for (int s = 1; s <= PlayerSlotCount; ++s) {
