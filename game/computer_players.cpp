@@ -32,9 +32,10 @@ uint16_t Think(const GameState& state, ComputerPlayer& bot) {
 }
 
 // A client's computer player asks for its player as the "Create" item would, once the host's
-// area has come and whenever a new one enables "Create" again.
+// tables have come (so its name is free among the players there) and whenever a new area
+// enables "Create" again.
 void AskForPlayer(GameState& state, GameHooks& hooks, ComputerPlayer& bot) {
-  if (state.HostId == 0 || !state.CreateEnabled[bot.LocalPlayer]) return;
+  if (state.HostId == 0 || !state.HostTablesComplete || !state.CreateEnabled[bot.LocalPlayer]) return;
   if (!TeamInArea(state.Area, bot.Team)) {
     if (!bot.TeamWarned)
       hooks.ShowError(std::string("computer player ") + std::to_string(bot.LocalPlayer) + ": the " +

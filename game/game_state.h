@@ -68,6 +68,9 @@ struct GameState {
   bool HostRole = false;
   bool ClientRole = false;
   int32_t HostId = 0;
+  // On a client: the host's tables of a join have all come (their last message, the flag
+  // carriers, arrived); the area may come datagrams before the players on a slow link.
+  bool HostTablesComplete = false;
   int32_t ChatRecipient = 0;
 
   // Local players one and two.

@@ -101,6 +101,7 @@ void BecomeAlone(GameState& state, GameHooks& hooks) {
   state.HostRole = true;
   state.ClientRole = false;
   state.HostId = 0;
+  state.HostTablesComplete = false;
   state.SentInput = {};
   state.LocalSlot = {};
   state.LeaveRequest = {};

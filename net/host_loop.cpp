@@ -155,6 +155,7 @@ void HostLoop::OnAddPlayer(const SessionPlayer& player) {
     state_.HostRole = false;
     state_.ClientRole = true;
     state_.HostId = 0;
+    state_.HostTablesComplete = false;
     ResetRound(state_, hooks_);
     DropHostComputerPlayers(state_);
     if (Joined) Joined();

@@ -194,6 +194,7 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                  [&](const MsgPlayerRemoved& removed) { RemovePlayer(s, hooks_, removed.Slot & 0xFF); },
                  [&](const MsgFlagCarriers& flags) {
                    std::copy(flags.Carriers.begin(), flags.Carriers.end(), s.FlagCarrier.begin() + 1);
+                   s.HostTablesComplete = true;
                  },
                  [&](const MsgSettings& settings) {
                    s.Settings.FlagsEnabled = settings.FlagsEnabled;

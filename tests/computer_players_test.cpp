@@ -198,6 +198,8 @@ class ClientBots : public ::testing::Test {
     state.Area = test::OpenField();
     state.CreateEnabled[1] = state.CreateEnabled[2] = true;
   }
+  // What the last message of the host's tables, MsgFlagCarriers, does.
+  void TablesComplete() { state.HostTablesComplete = true; }
   static MsgPlayerCreated Created(int slot, const char* name, int team = RedTeam, int playerClass = ClassBomber) {
     MsgPlayerCreated message;
     message.Slot = uint8_t(slot);
@@ -212,13 +214,17 @@ class ClientBots : public ::testing::Test {
   }
 };
 
-TEST_F(ClientBots, AskOnceTheAreaHasComeAndTakeTheirOwnSlots) {
+TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
   DXTimer1Timer(state, hooks);
   EXPECT_EQ(hooks.Count(MessageType::JoinRequest), 0) << "no area yet";
+  // On a slow link the area comes datagrams before the players already there.
+  AreaArrives();
+  DXTimer1Timer(state, hooks);
+  EXPECT_EQ(hooks.Count(MessageType::JoinRequest), 0) << "the host's players may still be coming";
   Receive(Created(1, "Red bot 1"));  // someone else's, before any request
   EXPECT_EQ(state.Bots[1].Slot, 0);
 
-  AreaArrives();
+  TablesComplete();
   DXTimer1Timer(state, hooks);
   ASSERT_EQ(hooks.Count(MessageType::JoinRequest), 2);
   const auto one = std::get<MsgJoinRequest>(hooks.Sent[0].Decoded());
@@ -261,6 +267,7 @@ TEST_F(ClientBots, AskOnceTheAreaHasComeAndTakeTheirOwnSlots) {
 
 TEST_F(ClientBots, RemovedTheyLeaveAsDestroyDoes) {
   AreaArrives();
+  TablesComplete();
   DXTimer1Timer(state, hooks);
   Receive(Created(1, "Red bot 1"));
   Receive(Created(2, "Red bot 2"));
