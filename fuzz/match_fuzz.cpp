@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "tools/sim/match.h"
+#include "net/match.h"
 
 namespace {
 // Long enough for bombs to go off (a fuse is 5 steps of 5 ticks) and a round to end.

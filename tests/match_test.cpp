@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "test_support.h"
-#include "tools/sim/match.h"
+#include "net/match.h"
 
 namespace detonia {
 namespace {

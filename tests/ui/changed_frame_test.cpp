@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "tools/sim/match.h"
+#include "net/match.h"
 #include "ui/frame_drawing.h"
 #include "ui/qt_draw_target.h"
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/sim/match.h"
+#include "net/match.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/sim/match.h"
+#include "net/match.h"
 
 #include <algorithm>
 #include <charconv>
@@ -177,69 +177,6 @@ bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::pa
   return true;
 }
 
-class SimHooks : public GameHooks {
- public:
-  SimHooks(MatchOutcome& outcome, std::ostream* trace) : outcome_(outcome), trace_(trace) {}
-
-  int64_t Tick = 0;
-  std::array<uint16_t, LocalPlayerCount + 1> Keys{};
-
-  void SendMessage(const Recipient& recipient, const Message& message) override {
-    if (trace_) *trace_ << TraceLine(Tick, recipient, EncodeMessage(message).View()) << '\n';
-  }
-  uint16_t ReadKeys(int localPlayer) override { return Keys[localPlayer]; }
-  void SetStatusText(const std::string& text) override { Status = text; }
-  std::string Status;  // the status line as last set
-  // Every successful load or received area ends in fitting the view to it.
-  void FitViewToArea(int, int) override { outcome_.LastLoaded = outcome_.State.Area; }
-  void ShowGameOver(const GameOverRanking&) override { ++outcome_.GamesOver; }
-  void ShowError(const std::string& text) override { Problem(text); }
-
-  void Problem(const std::string& text) {
-    outcome_.Problems.push_back("tick " + std::to_string(Tick) + ": " + text);
-  }
-
- private:
-  MatchOutcome& outcome_;
-  std::ostream* trace_;
-};
-
-void RunEvent(const MatchEvent& event, MatchOutcome& outcome, SimHooks& hooks) {
-  GameState& state = outcome.State;
-  const char* who = event.Player == 1 ? "one" : "two";
-  switch (event.What) {
-    case MatchEvent::Kind::Create:
-      // The window offers only what the menu and the dialog allow.
-      if (!state.CreateEnabled[event.Player])
-        hooks.Problem(std::string("create ") + who + ": the Create item is disabled");
-      else if (!TeamInArea(state.Area, event.Team))
-        hooks.Problem(std::string("create ") + who + ": team " + std::to_string(event.Team) + " is not in the area");
-      else
-        CreateLocalPlayer(state, hooks, event.Player, event.Name, event.Team, event.Class);
-      break;
-    case MatchEvent::Kind::Keys:
-      hooks.Keys[event.Player] = event.Keys;
-      break;
-    case MatchEvent::Kind::Destroy:
-      if (state.CreateEnabled[event.Player])
-        hooks.Problem(std::string("destroy ") + who + ": the Destroy item is disabled");
-      else
-        DestroyLocalPlayer(state, hooks, event.Player);
-      break;
-    case MatchEvent::Kind::LoadMap:
-      LoadMapCommand(state, hooks, event.MapPath);
-      break;
-    case MatchEvent::Kind::Settings:
-      ApplyServerOptions(state, hooks, event.Options);
-      break;
-    case MatchEvent::Kind::Bot:
-      // Refused as the window refuses it: every slot taken, or a team the area does not have.
-      if (!AddComputerPlayer(state, hooks, event.Name, event.Team, event.Class, event.Level))
-        hooks.Problem("bot \"" + event.Name + "\": " + hooks.Status);
-      break;
-  }
-}
-
 }  // namespace
 
 MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir) {
@@ -318,52 +255,6 @@ MatchParse ReadMatchFile(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseMatch(text.str(), file.parent_path());
-}
-
-MatchOutcome RunMatch(const Match& match, std::ostream* trace,
-                      const std::function<void(GameState&, int64_t tick)>& afterTick) {
-  MatchOutcome outcome;
-  SimHooks hooks(outcome, trace);
-  GameState& state = outcome.State;
-  FormShow(state, hooks, match.Seed);
-  GameSettings& settings = state.Settings;
-  settings.FlagsEnabled = match.Settings.FlagsEnabled;
-  settings.ScoreEnabled = match.Settings.ScoreEnabled;
-  settings.RandomBonuses = match.Settings.RandomBonuses;
-  settings.ResetBonusesOnDeath = match.Settings.ResetBonusesOnDeath;
-  settings.MinesEnabled = match.Settings.MinesEnabled;
-  settings.KillsLimit = match.Settings.KillsLimit;
-
-  // A map given in hex is loaded from a file of our own, so that later rounds can read it again.
-  std::filesystem::path hexFile;
-  if (!match.MapBytes.empty()) {
-    char name[64];
-    std::snprintf(name, sizeof name, "detonia-match-%lld-%p.dtm",
-                  static_cast<long long>(std::filesystem::file_time_type::clock::now().time_since_epoch().count()),
-                  static_cast<void*>(&outcome));
-    hexFile = std::filesystem::temp_directory_path() / name;
-    std::ofstream out(hexFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(match.MapBytes.data()), static_cast<std::streamsize>(match.MapBytes.size()));
-  }
-  const std::string firstMap = hexFile.empty() ? match.MapPath : hexFile.string();
-  if (!firstMap.empty()) LoadMapCommand(state, hooks, firstMap);
-
-  auto next = match.Events.begin();
-  for (int64_t tick = 1; tick <= match.Ticks; ++tick) {
-    hooks.Tick = tick;
-    for (; next != match.Events.end() && next->Tick == tick; ++next) RunEvent(*next, outcome, hooks);
-    DXTimer1Timer(state, hooks);
-    if (afterTick) afterTick(state, tick);
-  }
-  if (!hexFile.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(hexFile, ignored);
-  }
-  return outcome;
-}
-
-std::string FormatStateReport(const MatchOutcome& outcome, bool fullArea) {
-  return FormatStateReport(outcome.State, fullArea ? nullptr : &outcome.LastLoaded, outcome.GamesOver);
 }
 
 }  // namespace detonia

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/round.h"
 #include "game/state_report.h"
@@ -52,6 +54,34 @@ struct MatchOutcome {
   AreaMap LastLoaded;                 // the area as last loaded, before this round's changes
   int GamesOver = 0;                  // "Game over" rankings shown
   std::vector<std::string> Problems;  // refused events and errors the game reported
+};
+
+// A match played tick by tick on a host of its own, with no session: what detonia-sim and the
+// window's replay viewer run. Every message the host sends becomes a trace line; a `viewer`,
+// when given, is shown the frames, sounds, scores and rankings as the window would show a game.
+class MatchRun {
+ public:
+  MatchRun(const Match& match, std::ostream* trace, GameHooks* viewer = nullptr);
+  ~MatchRun();
+  MatchRun(const MatchRun&) = delete;
+  MatchRun& operator=(const MatchRun&) = delete;
+
+  // Runs the next tick's events and the tick itself; nothing once the last tick has run.
+  void StepTick();
+  bool Finished() const { return tick_ >= match_.Ticks; }
+  int64_t Tick() const { return tick_; }  // the last tick run, 0 before the first
+  const Match& Source() const { return match_; }
+  MatchOutcome& Outcome() { return outcome_; }
+
+  class SimHooks;
+
+ private:
+  Match match_;
+  MatchOutcome outcome_;
+  std::unique_ptr<SimHooks> hooks_;
+  std::filesystem::path hexFile_;  // a map-hex map, kept on disk for the rounds that read it again
+  int64_t tick_ = 0;
+  size_t nextEvent_ = 0;
 };
 
 // Plays the match on a host without a window; writes one trace line per message sent.
