@@ -119,6 +119,17 @@ void BuildStep(GameState& state, GameHooks& hooks, int slot) {
   player.Cooldown = state.Settings.ActionDelay;
 }
 
+void GainBonus(PlayerSlot& player, uint8_t bonus) {
+  switch (bonus) {
+    case BonusBomb: ++player.BombsLeft; break;
+    case BonusRange: ++player.Range; break;
+    case BonusSpeed:
+      if (player.Speed < MaxSpeed) ++player.Speed;
+      break;
+    default: break;
+  }
+}
+
 void BonusStep(GameState& state, GameHooks& hooks, int slot) {
   PlayerSlot& player = state.Players[slot];
   const Cell here = CentreCell(state, slot);
@@ -128,17 +139,10 @@ void BonusStep(GameState& state, GameHooks& hooks, int slot) {
       ground >= TerritoryOf(1) && ground <= TerritoryOf(TeamCount) && ground != TerritoryOf(player.Team);
   if (bonus == NoBonus || foreignTerritory) return;
   PlayCue(state, hooks, Cue::Take);
-  switch (bonus) {
-    case BonusBomb: ++player.BombsLeft; break;
-    case BonusRange: ++player.Range; break;
-    case BonusSpeed:
-      if (player.Speed < MaxSpeed) ++player.Speed;
-      break;
-    case BonusScore:
-      state.Scores[player.Team].Score += state.Settings.ScoreBonus;
-      UpdateScores(state, hooks);
-      break;
-    default: break;
+  GainBonus(player, bonus);
+  if (bonus == BonusScore) {
+    state.Scores[player.Team].Score += state.Settings.ScoreBonus;
+    UpdateScores(state, hooks);
   }
   SetCell(state, hooks, BonusLayer, here.Column, here.Row, NoBonus);
 }

@@ -2,9 +2,12 @@
 // growth of buildings and bonuses. Host only.
 #pragma once
 
+#include <cstdint>
+
 namespace detonia {
 
 struct GameState;
+struct PlayerSlot;
 class GameHooks;
 
 // Steps 4 to 8 of the player step, for one living player at its position before moving.
@@ -13,6 +16,8 @@ void BomberStep(GameState& state, GameHooks& hooks, int slot);
 void ClaimStep(GameState& state, GameHooks& hooks, int slot);
 void BuildStep(GameState& state, GameHooks& hooks, int slot);
 void BonusStep(GameState& state, GameHooks& hooks, int slot);
+// What a bomb, range or speed bonus gives the player that takes it; other codes give nothing.
+void GainBonus(PlayerSlot& player, uint8_t bonus);
 
 // Team's flag back at its base; on the host the clients get the whole carrier table.
 void DropFlag(GameState& state, GameHooks& hooks, int team);

@@ -10,11 +10,11 @@
 
 namespace detonia {
 
-namespace {
-
 Cell BombCell(const BombSlot& bomb) {
   return {bomb.X / CellPixels + 1, bomb.Y / CellPixels + 1};
 }
+
+namespace {
 
 // The bomb marks exist only on the host and are written straight into the block layer: no
 // message. The cell is repainted, since a bomb hides the bonus under it.

@@ -8,6 +8,11 @@ namespace detonia {
 struct GameState;
 class GameHooks;
 struct MsgBombPlaced;
+struct BombSlot;
+struct Cell;
+
+// The cell a bomb lies in.
+Cell BombCell(const BombSlot& bomb);
 
 // The lowest free bomb slot, 0 when all 80 are in use.
 int FreeBombSlot(const GameState& state);

@@ -1,6 +1,8 @@
 #include "game/computer_players.h"
 
+#include "game/actions.h"
 #include "game/area_map.h"
+#include "game/bombs.h"
 #include "game/bot_lineup.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
@@ -24,11 +26,42 @@ ComputerPlayer* FreeEntry(GameState& state, int& entry) {
   return nullptr;
 }
 
+// A player's bombs, range, speed and fuse as every player starts.
+const PlayerSlot& StartingPlayer() {
+  static const PlayerSlot start = [] {
+    PlayerSlot player;
+    player.Fuse = StartFuse;
+    player.Range = StartRange;
+    player.BombsLeft = StartBombs;
+    player.Speed = StartSpeed;
+    return player;
+  }();
+  return start;
+}
+
 bool ValidClass(int playerClass) { return playerClass == ClassBomber || playerClass == ClassEngineer; }
 
 uint16_t Think(const GameState& state, ComputerPlayer& bot) {
   if (bot.Slot == 0 || !state.Players[bot.Slot].InUse) return 0;
   return ThinkBot(state, bot.Slot, bot.Level, bot.Mind, bot.Rng) & InputKeyBits;
+}
+
+// A client's mirror holds no player's bombs, range, speed or fuse: the host keeps them. A
+// computer player there thinks as a person at that machine would, with its own player's as it
+// saw them change and everyone else's as they start.
+uint16_t ThinkOnClient(GameState& state, ComputerPlayer& bot) {
+  const auto mirrored = state.Players;
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    PlayerSlot& player = state.Players[slot];
+    const PlayerSlot& known = slot == bot.Slot ? bot.Seen : StartingPlayer();
+    player.Fuse = known.Fuse;
+    player.Range = known.Range;
+    player.BombsLeft = known.BombsLeft;
+    player.Speed = known.Speed;
+  }
+  const uint16_t word = Think(state, bot);
+  state.Players = mirrored;
+  return word;
 }
 
 // A client's computer player asks for its player as the "Create" item would, once the host's
@@ -121,7 +154,7 @@ void ComputerPlayersStep(GameState& state, GameHooks& hooks) {
     if (state.HostRole && bot.LocalPlayer == 0) {
       if (bot.Slot != 0 && state.Players[bot.Slot].InUse) state.Players[bot.Slot].InputWord = Think(state, bot);
     } else if (state.ClientRole && bot.LocalPlayer != 0) {
-      bot.Word = Think(state, bot);
+      bot.Word = ThinkOnClient(state, bot);
       if (bot.Slot == 0) AskForPlayer(state, hooks, bot);
     }
   }
@@ -143,6 +176,42 @@ void ClaimComputerPlayerSlot(GameState& state, const MsgPlayerCreated& created) 
     if (bot.Name.View() != created.Name.View() || bot.Team != created.Team || bot.Class != created.Class) continue;
     bot.Slot = created.Slot;
     bot.Requested = false;
+    bot.Seen = StartingPlayer();
+    bot.OwnBombs.reset();
+    return;
+  }
+}
+
+void NoteBombPlacedForComputerPlayers(GameState& state, int bomb) {
+  if (bomb < 1 || bomb > BombSlotCount || !state.Bombs[bomb].InUse) return;
+  const Cell at = BombCell(state.Bombs[bomb]);
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || bot.LocalPlayer == 0 || bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
+    const Cell here = CentreCell(state, bot.Slot);
+    if (here.Column != at.Column || here.Row != at.Row) continue;
+    // Laid where it stands: its own (two players on one cell could mix theirs up).
+    bot.OwnBombs.set(static_cast<size_t>(bomb));
+    bot.Seen.Range = state.Bombs[bomb].Range;
+    if (bot.Seen.BombsLeft > 0) --bot.Seen.BombsLeft;
+    return;
+  }
+}
+
+void NoteBombRemovedForComputerPlayers(GameState& state, int bomb) {
+  if (bomb < 1 || bomb > BombSlotCount) return;
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || !bot.OwnBombs.test(static_cast<size_t>(bomb))) continue;
+    bot.OwnBombs.reset(static_cast<size_t>(bomb));
+    ++bot.Seen.BombsLeft;
+  }
+}
+
+void NoteBonusTakenForComputerPlayers(GameState& state, int column, int row, uint8_t bonus) {
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || bot.LocalPlayer == 0 || bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
+    const Cell here = CentreCell(state, bot.Slot);
+    if (here.Column != column || here.Row != row) continue;
+    GainBonus(bot.Seen, bonus);
     return;
   }
 }

@@ -51,6 +51,13 @@ void RecreateComputerPlayers(GameState& state, GameHooks& hooks);
 // just like it at the same moment.
 void ClaimComputerPlayerSlot(GameState& state, const MsgPlayerCreated& created);
 
+// On a client, as the host's messages arrive: a bomb laid where one of this machine's computer
+// players stands is its own (one bomb fewer, and its range is the player's); its own bomb
+// gone gives the bomb back; a bonus gone from under one is taken by it.
+void NoteBombPlacedForComputerPlayers(GameState& state, int bomb);
+void NoteBombRemovedForComputerPlayers(GameState& state, int bomb);
+void NoteBonusTakenForComputerPlayers(GameState& state, int column, int row, uint8_t bonus);
+
 // A machine that joins another's session gives up its own computer players (a client's
 // computer players, which play through the session, stay).
 void DropHostComputerPlayers(GameState& state);

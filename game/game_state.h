@@ -36,6 +36,10 @@ struct ComputerPlayer {
   uint16_t Word = 0;        // on a client: the word it gives this tick in place of the keys
   Random Rng{0};            // its own draws, so the game's draws stay in their order
   BotMind Mind;
+  // On a client, where the host tells nobody a player's bombs, range and speed: its own
+  // player's, as it saw them change, and which lying bombs are its own.
+  PlayerSlot Seen;
+  std::bitset<BombSlotCount + 1> OwnBombs;
 };
 
 struct SentPosition {

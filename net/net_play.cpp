@@ -171,7 +171,10 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                  },
                  [&](const MsgSetCell& cell) {
                    const uint8_t before = CellValue(s.Area, cell.Layer, cell.Column, cell.Row);
-                   if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) PlayCue(s, hooks_, Cue::Take);
+                   if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) {
+                     PlayCue(s, hooks_, Cue::Take);
+                     NoteBonusTakenForComputerPlayers(s, cell.Column, cell.Row, before);
+                   }
                    if (cell.Layer == GroundLayer && cell.Value >= TerritoryOf(1) && cell.Value <= TerritoryOf(TeamCount))
                      PlayCue(s, hooks_, Cue::Place);
                    if (cell.Layer == BlockLayer && cell.Value == BlockBuildingStage1) PlayCue(s, hooks_, Cue::Build);
@@ -181,12 +184,18 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    ApplyPlayerCreated(s, created);
                    ClaimComputerPlayerSlot(s, created);
                  },
-                 [&](const MsgBombPlaced& placed) { ApplyBombPlaced(s, hooks_, placed); },
+                 [&](const MsgBombPlaced& placed) {
+                   ApplyBombPlaced(s, hooks_, placed);
+                   NoteBombPlacedForComputerPlayers(s, placed.Bomb);
+                 },
                  [&](const MsgBombStage& stage) {
                    s.Bombs[stage.Bomb].Fuse = stage.Fuse;
                    if (stage.Fuse == FuseExplode) PlayCue(s, hooks_, Cue::Boom);
                  },
-                 [&](const MsgBombRemoved& removed) { RemoveBomb(s, hooks_, removed.Bomb); },
+                 [&](const MsgBombRemoved& removed) {
+                   NoteBombRemovedForComputerPlayers(s, removed.Bomb);
+                   RemoveBomb(s, hooks_, removed.Bomb);
+                 },
                  [&](const MsgScores& scores) {
                    std::copy(scores.Teams.begin(), scores.Teams.end(), s.Scores.begin() + 1);
                    UpdateScores(s, hooks_);

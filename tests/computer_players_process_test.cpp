@@ -78,14 +78,21 @@ TEST(ComputerPlayerSession, AClientsPlayThroughTheSessionRoundAfterRound) {
   for (int i = 0; i < 400 && !bothIn(); ++i) Tick({&host, &client});
   ASSERT_TRUE(bothIn());
 
-  // The host steers their slots with the words the client's computer players give.
-  for (int i = 0; i < 100; ++i) {
+  // The host steers their slots with the words the client's computer players give. The host
+  // tells no client a player's bombs, range or speed, yet they walk and bomb as on the host.
+  const int bomber = client.State.Bots[1].Slot;
+  const PlayerSlot start = host.State.Players[bomber];
+  bool laidABomb = false;
+  for (int i = 0; i < 150; ++i) {
     Tick({&host, &client});
     ASSERT_TRUE(test::PollUntil({&host, &client}, [&] {
       return host.State.Players[client.State.Bots[1].Slot].InputWord == client.State.SentInput[1] &&
              host.State.Players[client.State.Bots[2].Slot].InputWord == client.State.SentInput[2];
     }));
+    for (const BombSlot& bomb : host.State.Bombs) laidABomb |= bomb.InUse && bomb.Owner == bomber;
   }
+  EXPECT_TRUE(laidABomb);
+  EXPECT_GT(std::abs(host.State.Players[bomber].X - start.X) + std::abs(host.State.Players[bomber].Y - start.Y), 40);
 
   host.State.RoundOver = true;
   Tick({&host});

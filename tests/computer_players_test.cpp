@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "game/bombs.h"
 #include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
@@ -263,6 +264,45 @@ TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
   EXPECT_EQ(std::get<MsgJoinRequest>(hooks.Sent[0].Decoded()).Name.Text(), "Red bot 2");
   Receive(Created(6, "Red bot 2"));
   EXPECT_EQ(state.Bots[1].Slot, 6);
+}
+
+// The host tells a client nobody's bombs, range or speed: a computer player there learns its
+// own from the bombs laid where it stands and the bonuses that vanish under it.
+TEST_F(ClientBots, KnowTheirBombsRangeAndSpeedFromWhatTheySee) {
+  AreaArrives();
+  TablesComplete();
+  DXTimer1Timer(state, hooks);
+  MsgPlayerCreated mine = Created(3, "Red bot 1");
+  mine.X = 80;
+  mine.Y = 120;  // cell (3, 4)
+  Receive(mine);
+  Receive(Created(4, "Red bot 2"));
+  const ComputerPlayer& bot = state.Bots[1];
+  ASSERT_EQ(bot.Slot, 3);
+  EXPECT_EQ(bot.Seen.BombsLeft, StartBombs);
+  EXPECT_EQ(bot.Seen.Speed, StartSpeed);
+
+  const auto place = [&](int slot, int x, int y, uint32_t range) {
+    ApplyBombPlaced(state, hooks, MsgBombPlaced{uint8_t(slot), x, y, range});
+    NoteBombPlacedForComputerPlayers(state, slot);
+  };
+  place(5, 400, 400, 1);  // someone else's
+  EXPECT_EQ(bot.Seen.BombsLeft, StartBombs);
+  place(6, 80, 120, 3);   // its own: laid where it stands
+  EXPECT_EQ(bot.Seen.BombsLeft, 0);
+  EXPECT_EQ(bot.Seen.Range, 3);
+  NoteBombRemovedForComputerPlayers(state, 5);
+  EXPECT_EQ(bot.Seen.BombsLeft, 0);
+  NoteBombRemovedForComputerPlayers(state, 6);
+  EXPECT_EQ(bot.Seen.BombsLeft, 1) << "its bomb came back";
+
+  NoteBonusTakenForComputerPlayers(state, 3, 4, BonusSpeed);
+  NoteBonusTakenForComputerPlayers(state, 3, 4, BonusBomb);
+  NoteBonusTakenForComputerPlayers(state, 9, 9, BonusRange);  // under someone else
+  EXPECT_EQ(bot.Seen.Speed, StartSpeed + 1);
+  EXPECT_EQ(bot.Seen.BombsLeft, 2);
+  EXPECT_EQ(bot.Seen.Range, 3);
+  EXPECT_EQ(state.Players[3].Speed, 0) << "the mirror keeps only what the host said";
 }
 
 TEST_F(ClientBots, RemovedTheyLeaveAsDestroyDoes) {
