@@ -21,7 +21,6 @@ NewMapDialog::NewMapDialog(QWidget* parent) : QDialog(parent) {
   height_->setObjectName("NewMapHeight");
   for (QSpinBox* box : {width_, height_}) {
     box->setRange(1, MaxAreaSize);
-    box->setSuffix(" cells");
   }
   width_->setValue(15);
   height_->setValue(11);
