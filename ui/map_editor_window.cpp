@@ -30,7 +30,7 @@ namespace detonia {
 
 namespace {
 
-constexpr int ProblemListLines = 5;
+constexpr int ProblemListLines = 4;
 const char* const MapFileFilter = "Detonia map file (*.dtm)";
 const char* const MapTextFilter = "Map text (*.txt)";
 
@@ -157,6 +157,7 @@ void MapEditorWindow::BuildToolBar() {
   name_->setMinimumWidth(200);
   bar->addWidget(name_);
   connect(name_, &QLineEdit::editingFinished, this, [this] {
+    name_->setModified(false);
     if (document_.Rename(RecordText(name_->text(), AreaNameCapacity))) Refresh();
   });
   bar->addSeparator();
@@ -188,7 +189,8 @@ void MapEditorWindow::Refresh() {
   view_->SetHighlightedCells({});
   undo_->setEnabled(document_.CanUndo());
   redo_->setEnabled(document_.CanRedo());
-  if (!name_->hasFocus()) name_->setText(ShownText(document_.Area().Name.View()));
+  // What is being typed stays until it is finished.
+  if (!name_->isModified()) name_->setText(ShownText(document_.Area().Name.View()));
   const QString shown = file_.isEmpty() ? ShownText(document_.Area().Name.View()) : QFileInfo(file_).fileName();
   setWindowTitle(QString("Detonia map editor - %1[*]").arg(shown));
   setWindowModified(document_.Modified());
@@ -196,8 +198,10 @@ void MapEditorWindow::Refresh() {
 
 void MapEditorWindow::FitMap() {
   constexpr int Smallest = 8 * MapEditorView::CellSize;
-  // What the window needs beside the map: the palette, the bars and the problem list.
-  const QSize around(palette_->width() + 60, problems_->height() + 200);
+  // What the window needs beside the map: the palette, the bars, the problem list and the
+  // window's frame; until it is shown, a guess on the large side.
+  const QSize around = isVisible() ? frameGeometry().size() - scroll_->size()
+                                   : QSize(palette_->width() + 60, problems_->height() + 200);
   const QSize room = screen() ? screen()->availableGeometry().size() - around : QSize(Smallest, Smallest);
   const int frame = 2 * scroll_->frameWidth();
   const QSize wanted = view_->size() + QSize(frame, frame);
@@ -328,6 +332,11 @@ QMessageBox::StandardButton MapEditorWindow::Ask(const QString& text, QMessageBo
 }
 
 void MapEditorWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia map editor", text); }
+
+void MapEditorWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitMap();
+}
 
 void MapEditorWindow::closeEvent(QCloseEvent* event) {
   if (MayDropChanges())

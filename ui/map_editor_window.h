@@ -55,6 +55,7 @@ class MapEditorWindow : public QMainWindow {
   virtual QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons,
                                           QMessageBox::StandardButton preferred);
   virtual void ShowErrorBox(const QString& text);
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

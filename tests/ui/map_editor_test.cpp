@@ -88,6 +88,46 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TEST(MapDocument, AStrokeIsOneStepAndTheHistoryKeepsItsLimit) {
+  MapDocument document;
+  document.Reset(NewEditorArea("History", 20, 20));
+  EXPECT_FALSE(document.Modified());
+  document.BeginStroke();
+  EXPECT_TRUE(document.Paint(BlockLayer, 2, 2, 3));
+  EXPECT_FALSE(document.Paint(BlockLayer, 2, 2, 3));  // no change, no step
+  EXPECT_TRUE(document.Paint(BlockLayer, 3, 2, 3));
+  EXPECT_FALSE(document.Paint(BlockLayer, 21, 2, 3));  // outside the area
+  document.EndStroke();
+  EXPECT_TRUE(document.Modified());
+  ASSERT_TRUE(document.Undo());
+  EXPECT_FALSE(document.CanUndo());
+  EXPECT_EQ(CellValue(document.Area(), BlockLayer, 2, 2), 0);
+  EXPECT_FALSE(document.Modified());
+
+  // One step more than the limit: the oldest goes.
+  int steps = 0;
+  for (int x = 2; x <= 19 && steps <= static_cast<int>(MapDocument::HistoryLimit); ++x)
+    for (int y = 2; y <= 19 && steps <= static_cast<int>(MapDocument::HistoryLimit); ++y)
+      for (int code : {4, 5})
+        if (steps <= static_cast<int>(MapDocument::HistoryLimit) && document.Paint(BlockLayer, x, y, static_cast<uint8_t>(code)))
+          ++steps;
+  ASSERT_EQ(steps, static_cast<int>(MapDocument::HistoryLimit) + 1);
+  int undone = 0;
+  while (document.Undo()) ++undone;
+  EXPECT_EQ(undone, static_cast<int>(MapDocument::HistoryLimit));
+  EXPECT_EQ(CellValue(document.Area(), BlockLayer, 2, 2), 4);  // the first step stays done
+  EXPECT_EQ(CellValue(document.Area(), BlockLayer, 3, 2), 0);
+}
+
+TEST(MapDocument, NewAreasKeepToTheSizesAMapCanHave) {
+  const AreaMap area = NewEditorArea(std::string(70, 'n'), 0, 99);
+  EXPECT_EQ(area.Width, 1);
+  EXPECT_EQ(area.Height, MaxAreaSize);
+  EXPECT_EQ(area.Name.Length, AreaNameCapacity);
+  EXPECT_EQ(CheckAreaHeader(area), "");
+  for (int team = 1; team <= TeamCount; ++team) EXPECT_FALSE(TeamInArea(area, team));
+}
+
 class MapEditorTest : public ::testing::Test {
  protected:
   test::TempDir dir;
