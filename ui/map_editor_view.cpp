@@ -15,6 +15,8 @@ namespace {
 
 constexpr int FlagRow = 10;
 constexpr int FlagColumnsPerTeam = 3;
+constexpr int BadgeSize = 16;
+const QColor BadgeColour(255, 210, 40);
 
 }  // namespace
 
@@ -102,6 +104,23 @@ void MapEditorView::PaintOverlays(QPainter& painter) {
       painter.fillRect(rect.adjusted(8, 10, -8, -10), QColor(0, 0, 0, 160));
       painter.drawText(rect, Qt::AlignCenter, QString::number(code));
     });
+  }
+  if (tool_.What == EditorTool::Kind::Paint && tool_.Layer == BonusLayer) {
+    // The game shows a bonus only on open floor; one under a block gets a badge here.
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    ForEachAreaCell(area, [&](int x, int y) {
+      const int bonus = CellValue(area, BonusLayer, x, y);
+      const int block = CellValue(area, BlockLayer, x, y);
+      if (bonus == 0 || block == BlockFree || block == BlockMine) return;
+      const QRect badge(CellRect({x, y}).topRight() + QPoint(-BadgeSize - 1, 2), QSize(BadgeSize, BadgeSize));
+      painter.setPen(Qt::black);
+      painter.setBrush(BadgeColour);
+      painter.drawEllipse(badge);
+      painter.drawText(badge, Qt::AlignCenter, QString::number(bonus));
+    });
+    painter.setBrush(Qt::NoBrush);
   }
   if (grid_) {
     painter.setPen(QColor(255, 255, 255, 60));

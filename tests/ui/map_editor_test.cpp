@@ -257,6 +257,30 @@ TEST_F(MapEditorTest, TheRightButtonPicksTheCellsCodeOnTheToolsLayer) {
   EXPECT_EQ(Palette().Tool().Code, 1);
 }
 
+TEST_F(MapEditorTest, TheBonusPageShowsBonusesUnderBlocksAndTheSparePageItsCodes) {
+  editor->NewMap("Hidden", 7, 5);
+  Palette().ChooseCode(BonusLayer, BonusSpeed);
+  Click({3, 2});
+  Click({4, 2});
+  Palette().ChooseCode(BlockLayer, 2);
+  Click({3, 2});  // a crate over the bonus: the game shows the crate only
+  Palette().ChooseCode(SpareLayer, 9);
+  Click({5, 3});
+  const QImage blocks = (Palette().ShowPage(BlockLayer - 1), View().Picture());
+  const QImage bonuses = (Palette().ShowPage(BonusLayer - 1), View().Picture());
+  const QImage spare = (Palette().ShowPage(SpareLayer - 1), View().Picture());
+  const auto differs = [](const QImage& a, const QImage& b, QRect rect) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(differs(blocks, bonuses, View().CellRect({3, 2})));
+  EXPECT_FALSE(differs(blocks, bonuses, View().CellRect({4, 2})));  // the game shows that one itself
+  EXPECT_TRUE(differs(blocks, spare, View().CellRect({5, 3})));
+  EXPECT_FALSE(differs(blocks, spare, View().CellRect({3, 2})));
+}
+
 TEST_F(MapEditorTest, BasesArePlacedMovedPickedAndRemoved) {
   editor->NewMap("Bases", 7, 5);
   Palette().ChooseTeam(BlueTeam);
