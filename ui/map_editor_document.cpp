@@ -96,6 +96,23 @@ bool MapDocument::Rename(const std::string& latin1Name) {
   });
 }
 
+bool MapDocument::Resize(int width, int height) {
+  return Edit([&](AreaMap& area) {
+    const int oldWidth = AreaColumns(area);
+    const int oldHeight = AreaRows(area);
+    area.Width = static_cast<uint8_t>(std::clamp(width, 1, MaxAreaSize));
+    area.Height = static_cast<uint8_t>(std::clamp(height, 1, MaxAreaSize));
+    ForEachAreaCell(area, [&](int x, int y) {
+      if (x <= oldWidth && y <= oldHeight) return;
+      for (int layer = 1; layer <= LayerCount; ++layer) CellRef(area, layer, x, y) = 0;
+      CellRef(area, GroundLayer, x, y) = NewFloor;
+    });
+    for (int team = 1; team <= TeamCount; ++team)
+      if (TeamInArea(area, team) && !IsInsideArea(area, area.BaseX[team - 1], area.BaseY[team - 1]))
+        area.BaseX[team - 1] = area.BaseY[team - 1] = AbsentTeam;
+  });
+}
+
 void MapDocument::BeginStroke() {
   strokeOpen_ = true;
   strokeStepTaken_ = false;

@@ -33,6 +33,9 @@ class MapDocument {
   bool PlaceBase(int team, int column, int row);
   bool RemoveBase(int team);
   bool Rename(const std::string& latin1Name);
+  // A new width and height (kept to 1..20). Cells that come into the area get floor tile 1 and
+  // nothing else; a base that falls outside is removed, so the game can still load the map.
+  bool Resize(int width, int height);
 
   // A mouse drag: everything painted until EndStroke is undone at once.
   void BeginStroke();

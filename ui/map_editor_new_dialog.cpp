@@ -9,8 +9,8 @@
 
 namespace detonia {
 
-NewMapDialog::NewMapDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("New map");
+NewMapDialog::NewMapDialog(QWidget* parent, Purpose purpose) : QDialog(parent) {
+  setWindowTitle(purpose == Purpose::NewMap ? "New map" : "Map size");
   auto* form = new QFormLayout(this);
   name_ = new QLineEdit("New map", this);
   name_->setObjectName("NewMapName");
@@ -24,7 +24,10 @@ NewMapDialog::NewMapDialog(QWidget* parent) : QDialog(parent) {
   }
   width_->setValue(15);
   height_->setValue(11);
-  form->addRow("&Name:", name_);
+  if (purpose == Purpose::NewMap)
+    form->addRow("&Name:", name_);
+  else
+    name_->hide();
   form->addRow("&Width:", width_);
   form->addRow("&Height:", height_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -32,6 +35,11 @@ NewMapDialog::NewMapDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);
   name_->selectAll();
+}
+
+void NewMapDialog::SetSize(int width, int height) {
+  width_->setValue(width);
+  height_->setValue(height);
 }
 
 QString NewMapDialog::MapName() const { return name_->text(); }

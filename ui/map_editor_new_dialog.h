@@ -1,4 +1,5 @@
-// "New map": the name and the size of a new area.
+// "New map": the name and the size of a new area; without the name, "Map size" of the one
+// being edited.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +12,9 @@ namespace detonia {
 class NewMapDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit NewMapDialog(QWidget* parent);
+  enum class Purpose { NewMap, Resize };
+  NewMapDialog(QWidget* parent, Purpose purpose);
+  void SetSize(int width, int height);
   QString MapName() const;
   int MapWidth() const;
   int MapHeight() const;

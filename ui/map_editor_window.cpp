@@ -41,7 +41,8 @@ std::string LocalName(const QString& fileName) { return QFile::encodeName(fileNa
 MapEditorWindow::MapEditorWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MapEditor");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  newDialog_ = new NewMapDialog(this);
+  newDialog_ = new NewMapDialog(this, NewMapDialog::Purpose::NewMap);
+  sizeDialog_ = new NewMapDialog(this, NewMapDialog::Purpose::Resize);
   BuildCentre();
   BuildMenus();
   BuildToolBar();
@@ -128,6 +129,8 @@ void MapEditorWindow::BuildMenus() {
   });
   redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   redo_->setObjectName("Redo");
+  edit->addSeparator();
+  edit->addAction("Map &size...", this, &MapEditorWindow::SizeClick)->setObjectName("MapSize");
   edit->addSeparator();
   for (int page = 0; page <= MapEditorPalette::BasesPage; ++page) {
     const QString title = page < LayerCount ? QString::fromStdString(LayerTitle(page + 1)) + " layer" : "Bases";
@@ -254,6 +257,12 @@ bool MapEditorWindow::SaveTo(const QString& fileName, MapFileFormat format) {
 void MapEditorWindow::NewClick() {
   if (!MayDropChanges() || RunDialog(*newDialog_) != QDialog::Accepted) return;
   NewMap(newDialog_->MapName(), newDialog_->MapWidth(), newDialog_->MapHeight());
+}
+
+void MapEditorWindow::SizeClick() {
+  sizeDialog_->SetSize(document_.Area().Width, document_.Area().Height);
+  if (RunDialog(*sizeDialog_) != QDialog::Accepted) return;
+  if (document_.Resize(sizeDialog_->MapWidth(), sizeDialog_->MapHeight())) Refresh();
 }
 
 void MapEditorWindow::OpenClick() {

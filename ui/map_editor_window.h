@@ -67,6 +67,7 @@ class MapEditorWindow : public QMainWindow {
   // The map's place grows to show the whole map, as far as the screen allows.
   void FitMap();
   void NewClick();
+  void SizeClick();
   void OpenClick();
   bool SaveClick();
   bool SaveAsClick(MapFileFormat format);
@@ -86,6 +87,7 @@ class MapEditorWindow : public QMainWindow {
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
   NewMapDialog* newDialog_ = nullptr;
+  NewMapDialog* sizeDialog_ = nullptr;
   std::vector<MapProblem> shownProblems_;
   QTemporaryDir testPlayFolder_;
   QPointer<MainWindow> ownGame_;

@@ -505,6 +505,36 @@ TEST_F(MapEditorTest, NewMapTakesTheDialogsNameAndSize) {
   EXPECT_FALSE(editor->Item("Undo")->isEnabled());
 }
 
+TEST_F(MapEditorTest, MapSizeGrowsAndShrinksTheAreaAndDropsBasesLeftOutside) {
+  MakeGoodMap();  // 7 by 5, Blue's base at column 6, row 4
+  const auto resize = [this](int width, int height) {
+    editor->DialogAnswer = [width, height](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Map size");
+      Child<QSpinBox>(dialog, "NewMapWidth")->setValue(width);
+      Child<QSpinBox>(dialog, "NewMapHeight")->setValue(height);
+      return int(QDialog::Accepted);
+    };
+    editor->Item("MapSize")->trigger();
+  };
+  resize(9, 5);
+  EXPECT_EQ(Area().Width, 9);
+  EXPECT_EQ(View().size(), QSize(9 * 40, 5 * 40));
+  EXPECT_EQ(CellValue(Area(), GroundLayer, 9, 3), 1);
+  EXPECT_EQ(Block(7, 3), 101);  // the old border stays where it was
+  EXPECT_NE(Problems().join("\n").indexOf("the border of the area is open"), -1);
+
+  resize(5, 5);
+  EXPECT_EQ(Area().Width, 5);
+  EXPECT_FALSE(TeamInArea(Area(), BlueTeam));
+  EXPECT_EQ(CheckAreaHeader(Area()), "");
+  EXPECT_TRUE(TeamInArea(Area(), RedTeam));
+  editor->Item("Undo")->trigger();
+  editor->Item("Undo")->trigger();
+  EXPECT_EQ(Area().Width, 7);
+  EXPECT_EQ(Area().BaseX[BlueTeam - 1], 6);
+  EXPECT_EQ(Problems(), QStringList{"None: the map is ready to play"});
+}
+
 TEST_F(MapEditorTest, ThePaletteShowsEachCodesMeaning) {
   const struct {
     const char* Button;
