@@ -47,7 +47,7 @@ bool MapDocument::Edit(Change change) {
   change(changed);
   if (SameArea(changed, area_)) return false;
   if (!strokeOpen_ || !strokeStepTaken_) {
-    if (undo_.size() == HistoryLimit) undo_.erase(undo_.begin());
+    if (undo_.size() == HistoryLimit) undo_.pop_front();
     undo_.push_back(area_);
     redo_.clear();
     strokeStepTaken_ = strokeOpen_;

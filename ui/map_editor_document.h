@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ class MapDocument {
 
   AreaMap area_;
   AreaMap saved_;
-  std::vector<AreaMap> undo_;
+  std::deque<AreaMap> undo_;  // the oldest first
   std::vector<AreaMap> redo_;
   bool strokeOpen_ = false;
   bool strokeStepTaken_ = false;

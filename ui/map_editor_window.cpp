@@ -40,7 +40,6 @@ std::string LocalName(const QString& fileName) { return QFile::encodeName(fileNa
 
 MapEditorWindow::MapEditorWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MapEditor");
-  setAttribute(Qt::WA_DeleteOnClose, false);
   newDialog_ = new NewMapDialog(this, NewMapDialog::Purpose::NewMap);
   sizeDialog_ = new NewMapDialog(this, NewMapDialog::Purpose::Resize);
   BuildCentre();
