@@ -32,7 +32,9 @@ class CellPictures {
   CellPictures() : state_(std::make_unique<GameState>()) {
     state_->Settings.MinesEnabled = true;
     state_->Area.Width = state_->Area.Height = 1;
-    target_.Initialize(LoadAtlas(), QImage(Cell, Cell, QImage::Format_RGB32));
+    QImage blank(Cell, Cell, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    target_.Initialize(LoadAtlas(), blank);
     target_.Fit(Cell, Cell);
   }
 

@@ -27,7 +27,9 @@ MapEditorView::MapEditorView(MapDocument& document, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Mine cells are part of the map whatever the game type will be.
   drawn_->Settings.MinesEnabled = true;
-  drawing_.Initialize(LoadAtlas(), QImage(CellSize, CellSize, QImage::Format_RGB32));
+  QImage blank(CellSize, CellSize, QImage::Format_RGB32);
+  blank.fill(Qt::black);
+  drawing_.Initialize(LoadAtlas(), blank);
   Redraw();
 }
 
