@@ -355,6 +355,21 @@ TEST_F(MapEditorTest, RenamingIsAStepOfTheHistory) {
   EXPECT_EQ(name->text(), "Old");
 }
 
+TEST_F(MapEditorTest, ANameBeingTypedOutlivesEditsUntilItIsFinished) {
+  editor->NewMap("Old", 7, 5);
+  auto* name = Child<QLineEdit>(*editor, "MapName");
+  name->selectAll();
+  QTest::keyClicks(name, "Typed");
+  Palette().ChooseCode(BlockLayer, 2);
+  Click({3, 3});  // the map changes while the name is half typed
+  EXPECT_EQ(name->text(), "Typed");
+  EXPECT_EQ(Area().Name.Text(), "Old");
+  emit name->editingFinished();
+  EXPECT_EQ(Area().Name.Text(), "Typed");
+  editor->Item("Undo")->trigger();
+  EXPECT_EQ(name->text(), "Old");
+}
+
 TEST_F(MapEditorTest, ChecksRunOnEveryChangeAndOutlineTheirCells) {
   editor->NewMap("Checks", 7, 5);
   EXPECT_EQ(Problems(), QStringList{"no team has a base: a game needs two teams"});
