@@ -271,12 +271,19 @@ TEST(MapTextParse, MangledTextsNeverCrash) {
   }
 }
 
+}  // namespace
+
+void PrintTo(const MapCell& cell, std::ostream* out) { *out << "(" << cell.Column << ", " << cell.Row << ")"; }
+
+namespace {
+
 TEST(CheckMap, ReportsEachProblemOnce) {
   const struct {
     const char* Name;
     std::function<void(AreaMap&)> Change;
     size_t FileSize;
     std::string Fragment;
+    std::vector<MapCell> Cells = {};  // the cells it concerns
   } cases[] = {
       {"short file", [](AreaMap&) {}, AreaMapSize - 1, "1674 bytes, a map needs 1675"},
       {"long file", [](AreaMap&) {}, AreaMapSize + 10, "the last 10 are ignored"},
@@ -285,35 +292,43 @@ TEST(CheckMap, ReportsEachProblemOnce) {
       {"name length above 64", [](AreaMap& a) { a.Name.Length = 65; }, AreaMapSize,
        "name length byte is 65"},
       {"base on a wall", [](AreaMap& a) { CellRef(a, BlockLayer, 2, 2) = 101; }, AreaMapSize,
-       "Red at column 2, row 2 stands on block code 101"},
+       "Red at column 2, row 2 stands on block code 101", {{2, 2}}},
       {"base boxed in",
        [](AreaMap& a) { CellRef(a, BlockLayer, 3, 2) = CellRef(a, BlockLayer, 2, 3) = 2; },
-       AreaMapSize, "Red at column 2, row 2 has no walkable neighbour"},
+       AreaMapSize, "Red at column 2, row 2 has no walkable neighbour", {{2, 2}}},
       {"base on a mine, boxed in by buildings",
        [](AreaMap& a) {
          CellRef(a, BlockLayer, 2, 2) = BlockMine;
          CellRef(a, BlockLayer, 3, 2) = BlockFinishedBuilding;
          CellRef(a, BlockLayer, 2, 3) = BlockDamagedBuilding;
        },
-       AreaMapSize, "no way out"},
+       AreaMapSize, "no way out", {{2, 2}}},
       {"shared base",
        [](AreaMap& a) {
          a.BaseX[1] = 2;
          a.BaseY[1] = 2;
        },
-       AreaMapSize, "Red and Blue share the base at column 2, row 2"},
+       AreaMapSize, "Red and Blue share the base at column 2, row 2", {{2, 2}}},
       {"one team", [](AreaMap& a) { a.BaseX[1] = AbsentTeam; }, AreaMapSize, "only Red"},
       {"walkable border", [](AreaMap& a) { CellRef(a, BlockLayer, 4, 4) = 204; }, AreaMapSize,
-       "open (not a block, code 2 to 199) at 1 cell: column 4, row 4"},
+       "open (not a block, code 2 to 199) at 1 cell: column 4, row 4", {{4, 4}}},
+      {"eight open border cells, the text names six, the cells are all there",
+       [](AreaMap& a) {
+         for (int x = 1; x <= 7; ++x) CellRef(a, BlockLayer, x, 1) = 0;
+         CellRef(a, BlockLayer, 1, 2) = 0;
+       },
+       AreaMapSize, "at 8 cells: column 1, row 1; column 2, row 1",
+       {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {1, 2}}},
       {"bomb on a mine stored", [](AreaMap& a) { CellRef(a, BlockLayer, 3, 3) = BlockBombOnMine; },
-       AreaMapSize, "bomb"},
+       AreaMapSize, "bomb", {{3, 3}}},
   };
   for (const auto& c : cases) {
     AreaMap area = GoodArea();
     c.Change(area);
-    const std::vector<std::string> problems = CheckMap(area, c.FileSize);
+    const std::vector<MapProblem> problems = CheckMap(area, c.FileSize);
     ASSERT_EQ(problems.size(), 1u) << c.Name;
-    EXPECT_NE(problems[0].find(c.Fragment), std::string::npos) << c.Name << ": " << problems[0];
+    EXPECT_NE(problems[0].Text.find(c.Fragment), std::string::npos) << c.Name << ": " << problems[0].Text;
+    EXPECT_EQ(problems[0].Cells, c.Cells) << c.Name;
   }
   EXPECT_TRUE(CheckMap(GoodArea(), AreaMapSize).empty());
 }
@@ -330,8 +345,8 @@ TEST(ShippedMaps, CommittedMapFilesEqualTheirCompiledTextsAndPassCheck) {
     mapFile.replace_extension(".dtm");
     const Bytes committed = ReadBytes(mapFile);
     EXPECT_EQ(committed, BytesOf(parsed.Area)) << "rebuild with the update-maps target";
-    for (const std::string& problem : CheckMap(parsed.Area, committed.size()))
-      ADD_FAILURE() << problem;
+    for (const MapProblem& problem : CheckMap(parsed.Area, committed.size()))
+      ADD_FAILURE() << problem.Text;
     ExpectRoundTrip(parsed.Area, text.string());
     int teams = 0;
     for (int team = 1; team <= TeamCount; ++team) teams += TeamInArea(parsed.Area, team);

@@ -62,6 +62,19 @@ TEST_P(ProgramOptions, HelpVersionAndBadOption) {
   EXPECT_NE(bad.Err.find(usage), std::string::npos) << bad.Err;
 }
 
+#ifdef DETONIA_GAME
+TEST(GameOptions, TheMapEditorTakesOneMapAndNothingElse) {
+  const Program game{"detonia", DETONIA_GAME};
+  EXPECT_NE(RunProgram(game, {"--help"}).Out.find("detonia --edit [MAP]"), std::string::npos);
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--edit", "a.dtm", "b.dtm"}, {"--edit", "--map", "arena"}, {"--map", "arena", "--edit"}}) {
+    const Outcome refused = RunProgram(game, words);
+    EXPECT_EQ(refused.Status, 2) << words[1];
+    EXPECT_NE(refused.Err.find("--edit takes at most one map and no other option"), std::string::npos) << refused.Err;
+  }
+}
+#endif
+
 const Program Programs[] = {
     {"detonia-map", DETONIA_MAP_TOOL},
     {"detonia-sim", DETONIA_SIM_TOOL},

@@ -3,6 +3,7 @@
 //         [--bots LINEUP]
 // detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
 //         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N] [--bots LINEUP]
+// detonia --edit [MAP]
 // detonia --help | --version
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "net/machine_files.h"
 #include "net/shipped_maps.h"
 #include "ui/main_window.h"
+#include "ui/map_editor_window.h"
 #include "ui/record_text.h"
 
 namespace {
@@ -30,8 +32,10 @@ const char* const UsageText =
     "       detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
     "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]\n"
     "               [--bots LINEUP]\n"
+    "       detonia --edit [MAP]\n"
     "       detonia --help | --version\n"
-    "MAP is a map file or the name of a map that comes with the game, such as arena or keeps.\n"
+    "MAP is a map file or the name of a map that comes with the game, such as arena or keeps;\n"
+    "    --edit opens the map editor, also on a map text (see detonia-map).\n"
     "LINEUP: TEAM:CLASS:LEVEL,... with red|blue|yellow|green, bomber|engineer, easy|normal|hard;\n"
     "        at most eight for a server, one or two (players one and two) for a headless client\n";
 
@@ -53,6 +57,28 @@ std::vector<std::string> Split(const std::string& list) {
   return parts;
 }
 
+void SetApplicationLook() {
+  // The desktop matches the window to its entry and icon by this name.
+  QGuiApplication::setDesktopFileName("org.example.detonia");
+  QIcon icon;
+  for (const QString& file : QDir(":/assets/icons").entryList()) icon.addFile(":/assets/icons/" + file);
+  QApplication::setWindowIcon(icon);
+}
+
+// The editor alone; "Test play" opens a game window when it needs one.
+int RunMapEditor(int argc, char** argv, const std::vector<std::string>& arguments) {
+  if (arguments.size() > 2 || arguments[0] != "--edit" || (arguments.size() == 2 && arguments[1].starts_with("--")))
+    return Usage("--edit takes at most one map and no other option");
+  QApplication app(argc, argv);
+  SetApplicationLook();
+  detonia::MapEditorWindow editor;
+  if (arguments.size() == 2)
+    editor.OpenFile(QFile::decodeName(
+        detonia::ResolveMapArgument(arguments[1], detonia::ShippedMapsFolder()).c_str()));
+  editor.show();
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +93,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
+  if (given("--edit")) return RunMapEditor(argc, argv, arguments);
   if (given("--server")) {
     const auto config = detonia::ParseServerArguments(arguments, error);
     if (!config) return Usage(error);
@@ -104,11 +131,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  // The desktop matches the window to its entry and icon by this name.
-  QGuiApplication::setDesktopFileName("org.example.detonia");
-  QIcon icon;
-  for (const QString& file : QDir(":/assets/icons").entryList()) icon.addFile(":/assets/icons/" + file);
-  QApplication::setWindowIcon(icon);
+  SetApplicationLook();
   detonia::MainWindow window(options);
   window.show();
   return app.exec();

@@ -34,6 +34,7 @@
 #include "ui/game_over_dialog.h"
 #include "ui/joystick.h"
 #include "ui/keys_dialog.h"
+#include "ui/map_editor_window.h"
 #include "ui/map_file_dialog.h"
 #include "ui/options_file.h"
 #include "ui/record_text.h"
@@ -256,6 +257,7 @@ void MainWindow::BuildMenus() {
   removeBots_ = bomberMenu_->addAction("&Remove computer players", this, [this] {
     if (state_.HostRole) RemoveComputerPlayers(state_, *this);
   });
+  bomberMenu_->addAction("&Map editor...", this, &MainWindow::MapEditorClick)->setObjectName("MapEditor1");
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this] {
     loadMap_->setEnabled(state_.HostRole);
     // A client's players are the people at its keyboard; computer players belong to the host.
@@ -623,6 +625,20 @@ void MainWindow::ServerClick() {
   ApplyServerOptions(state_, *this, serverDialog_->Chosen(state_.Settings.KillsLimit));
 }
 
+void MainWindow::AttachMapEditor(MapEditorWindow* editor) { editor_ = editor; }
+MapEditorWindow* MainWindow::MapEditor() const { return editor_; }
+
+// The editor is a window of its own; its "Test play" loads into this window.
+void MainWindow::MapEditorClick() {
+  if (!editor_) {
+    editor_ = new MapEditorWindow(this);
+    editor_->GameWindow = [this] { return this; };
+  }
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+}
+
 void MainWindow::ChatClick() {
   state_.ChatRecipient = 0;
   chatWindow_->ShowAndRaise();
@@ -674,6 +690,11 @@ void MainWindow::LeaveFullScreen() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The editor this window made goes with it, unless its unsaved map keeps both open.
+  if (editor_ && editor_->parent() == this && editor_->isVisible() && !editor_->close()) {
+    event->ignore();
+    return;
+  }
   SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
   loop_.CloseSession();
   tick_.stop();

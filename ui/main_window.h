@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <memory>
@@ -38,6 +39,7 @@ class SessionDialog;
 class GameOverDialog;
 class Joysticks;
 class KeysDialog;
+class MapEditorWindow;
 class SoundCues;
 class VisualOptionsDialog;
 
@@ -107,6 +109,10 @@ class MainWindow : public QMainWindow, public GameHooks {
   void DrawFrame() override;
   void SyncReceiveTimer();
 
+  // The map editor that "Map editor..." shows; one the window did not make stays the other's.
+  void AttachMapEditor(MapEditorWindow* editor);
+  MapEditorWindow* MapEditor() const;
+
  public slots:
   void Tick();
 
@@ -137,6 +143,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void StopMultiplayerClick();
   void ServerClick();
   void ChatClick();
+  void MapEditorClick();
   // Opens a session as the session dialog or --join asked. A join shows "Connecting" until the
   // host answers or the user gives up; a failure is shown after that has closed.
   enum class OpenOutcome { Opened, Cancelled, Failed };
@@ -205,6 +212,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   bool awaitingJoin_ = false;  // the connecting dialog runs
   std::string joinFailure_;    // why the join it waited for failed
   ChatWindow* chatWindow_ = nullptr;
+  QPointer<MapEditorWindow> editor_;
 };
 
 }  // namespace detonia

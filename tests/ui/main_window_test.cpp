@@ -852,7 +852,7 @@ class ComputerPlayersWindowTest : public MainWindowTest {
 
 TEST_F(ComputerPlayersWindowTest, ComeAfterEveryEarlierItem) {
   const QList<QAction*> items = window->Menu("Bomber1")->actions();
-  ASSERT_EQ(items.size(), 9);
+  ASSERT_EQ(items.size(), 10);
   EXPECT_EQ(items[3], window->Item("N1"));
   EXPECT_EQ(items[5]->text(), "E&xit");
   EXPECT_TRUE(items[6]->isSeparator());
@@ -860,6 +860,8 @@ TEST_F(ComputerPlayersWindowTest, ComeAfterEveryEarlierItem) {
   EXPECT_EQ(items[8], window->Item("RemoveBots1"));
   EXPECT_EQ(items[7]->text(), "&Add computer player...");
   EXPECT_EQ(items[8]->text(), "&Remove computer players");
+  EXPECT_EQ(items[9], window->Item("MapEditor1"));
+  EXPECT_EQ(items[9]->text(), "&Map editor...");
 }
 
 TEST_F(ComputerPlayersWindowTest, TheDialogProposesTheSmallestTeamAndAFreeName) {

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "game/area_map.h"
+#include "tools/map/map_files.h"
 #include "tools/map/map_text.h"
 
 namespace {
 
 using detonia::AreaMapSize;
+using detonia::FileHead;
+using detonia::MaxMapTextBytes;
 
 constexpr int ExitProblem = 1;
 constexpr int ExitUsage = 2;
-
-// A map text of a 20 by 20 area with every cell in a cell line stays far below this.
-constexpr uint64_t MaxTextBytes = 1 << 20;
 
 const char* const Usage =
     "usage: detonia-map compile IN.txt OUT.dtm   turn a map text into a map file\n"
@@ -27,77 +27,13 @@ const char* const Usage =
     "       detonia-map check IN.dtm             list what is wrong with a map file\n"
     "       detonia-map --help | --version\n";
 
-struct FileHead {
-  bool Ok = false;
-  std::vector<uint8_t> Bytes;  // at most the first `keep` bytes
-  uint64_t Size = 0;           // all of them
-  std::string Error;
-};
-
-// Reads the first `keep` bytes of a file and counts the rest without keeping it.
-FileHead ReadHead(const std::string& name, uint64_t keep) {
-  FileHead head;
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) {
-    head.Error = name + ": is a directory";
-    return head;
-  }
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
-    head.Error = name + ": " + std::strerror(errno);
-    return head;
-  }
-  char buffer[1 << 14];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    if (head.Size < keep) {
-      const uint64_t take = std::min<uint64_t>(got, keep - head.Size);
-      head.Bytes.insert(head.Bytes.end(), buffer, buffer + take);
-    }
-    head.Size += got;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    head.Error = name + ": cannot be read";
-    return head;
-  }
-  head.Ok = true;
-  return head;
-}
-
-// Writes through a temporary file, so that a failed write leaves no half map behind.
-bool WriteFile(const std::string& name, const void* data, size_t size, std::string& error) {
-  const std::string part = name + ".part";
-  std::FILE* file = std::fopen(part.c_str(), "wb");
-  if (file == nullptr) {
-    error = part + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  const bool closed = std::fclose(file) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    error = part + ": cannot be written";
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  std::filesystem::rename(part, name, ec);
-  if (ec) {
-    error = name + ": " + ec.message();
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return true;
-}
-
 int Compile(const std::string& in, const std::string& out) {
-  const FileHead text = ReadHead(in, MaxTextBytes);
+  const FileHead text = detonia::ReadFileHead(in, MaxMapTextBytes);
   if (!text.Ok) {
     std::cerr << text.Error << "\n";
     return ExitProblem;
   }
-  if (text.Size > MaxTextBytes) {
+  if (text.Size > MaxMapTextBytes) {
     std::cerr << in << ": " << text.Size << " bytes is too long for a map text\n";
     return ExitProblem;
   }
@@ -110,7 +46,7 @@ int Compile(const std::string& in, const std::string& out) {
     return ExitProblem;
   }
   std::string error;
-  if (!WriteFile(out, &parsed.Area, AreaMapSize, error)) {
+  if (!detonia::WriteWholeFile(out, &parsed.Area, AreaMapSize, error)) {
     std::cerr << error << "\n";
     return ExitProblem;
   }
@@ -118,7 +54,7 @@ int Compile(const std::string& in, const std::string& out) {
 }
 
 int Dump(const std::string& in) {
-  const FileHead head = ReadHead(in, AreaMapSize);
+  const FileHead head = detonia::ReadFileHead(in, AreaMapSize);
   if (!head.Ok) {
     std::cerr << head.Error << "\n";
     return ExitProblem;
@@ -137,15 +73,15 @@ int Dump(const std::string& in) {
 }
 
 int Check(const std::string& in) {
-  const FileHead head = ReadHead(in, AreaMapSize);
+  const FileHead head = detonia::ReadFileHead(in, AreaMapSize);
   if (!head.Ok) {
     std::cerr << head.Error << "\n";
     return ExitProblem;
   }
   detonia::AreaMap area;
   if (head.Bytes.size() == AreaMapSize) std::memcpy(&area, head.Bytes.data(), AreaMapSize);
-  const std::vector<std::string> problems = detonia::CheckMap(area, head.Size);
-  for (const std::string& problem : problems) std::cout << in << ": " << problem << "\n";
+  const std::vector<detonia::MapProblem> problems = detonia::CheckMap(area, head.Size);
+  for (const detonia::MapProblem& problem : problems) std::cout << in << ": " << problem.Text << "\n";
   if (!problems.empty()) return ExitProblem;
   int teams = 0;
   for (int team = 1; team <= detonia::TeamCount; ++team) teams += detonia::TeamInArea(area, team);

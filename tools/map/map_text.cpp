@@ -635,11 +635,11 @@ bool LayerIsEmpty(const AreaMap& area, int layer, int width, int height) {
   return true;
 }
 
-std::string CellList(const std::vector<std::pair<int, int>>& cells) {
+std::string CellList(const std::vector<MapCell>& cells) {
   constexpr size_t Shown = 6;
   std::string out;
   for (size_t i = 0; i < cells.size() && i < Shown; ++i)
-    out += (i > 0 ? "; " : "") + At(cells[i].first, cells[i].second);
+    out += (i > 0 ? "; " : "") + At(cells[i].Column, cells[i].Row);
   if (cells.size() > Shown) out += "; ...";
   return out;
 }
@@ -702,22 +702,25 @@ std::string FormatMapText(const AreaMap& area) {
   return out;
 }
 
-std::vector<std::string> CheckMap(const AreaMap& area, size_t fileSize) {
-  std::vector<std::string> problems;
+std::vector<MapProblem> CheckMap(const AreaMap& area, size_t fileSize) {
+  std::vector<MapProblem> problems;
   const std::string record = std::to_string(AreaMapSize);
   if (fileSize < AreaMapSize) {
-    problems.push_back("the file holds " + Count(fileSize, "byte") + ", a map needs " + record +
-                       ": it cannot be loaded");
+    problems.push_back({"the file holds " + Count(fileSize, "byte") + ", a map needs " + record +
+                            ": it cannot be loaded",
+                        {}});
     return problems;
   }
   if (fileSize > AreaMapSize)
-    problems.push_back("the file holds " + Count(fileSize, "byte") + ", a map " + record +
-                       ": the last " + std::to_string(fileSize - AreaMapSize) + " are ignored");
+    problems.push_back({"the file holds " + Count(fileSize, "byte") + ", a map " + record +
+                            ": the last " + std::to_string(fileSize - AreaMapSize) + " are ignored",
+                        {}});
   if (area.Name.Length > AreaNameCapacity)
-    problems.push_back("the name length byte is " + std::to_string(area.Name.Length) +
-                       ", more than 64: the name reads as its 64 characters");
+    problems.push_back({"the name length byte is " + std::to_string(area.Name.Length) +
+                            ", more than 64: the name reads as its 64 characters",
+                        {}});
   if (std::string header = CheckAreaHeader(area); !header.empty()) {
-    problems.push_back(std::move(header));
+    problems.push_back({std::move(header), {}});
     return problems;
   }
 
@@ -725,9 +728,10 @@ std::vector<std::string> CheckMap(const AreaMap& area, size_t fileSize) {
   for (int team = 1; team <= TeamCount; ++team)
     if (TeamInArea(area, team)) teams.push_back(team);
   if (teams.size() < 2)
-    problems.push_back(teams.empty() ? std::string("no team has a base: a game needs two teams")
-                                     : "only " + std::string(TeamTitles[teams[0] - 1]) +
-                                           " has a base: a game needs two teams");
+    problems.push_back({teams.empty() ? std::string("no team has a base: a game needs two teams")
+                                      : "only " + std::string(TeamTitles[teams[0] - 1]) +
+                                            " has a base: a game needs two teams",
+                        {}});
 
   for (int team : teams) {
     const int x = area.BaseX[team - 1];
@@ -735,39 +739,43 @@ std::vector<std::string> CheckMap(const AreaMap& area, size_t fileSize) {
     const std::string base = "the base of " + std::string(TeamTitles[team - 1]) + " at " + At(x, y);
     const uint8_t code = CellValue(area, BlockLayer, x, y);
     if (!IsPassableBlock(code))
-      problems.push_back(base + " stands on block code " + std::to_string(code) +
-                         ", not on walkable floor (0 or 200 to 255)");
+      problems.push_back({base + " stands on block code " + std::to_string(code) +
+                              ", not on walkable floor (0 or 200 to 255)",
+                          {{x, y}}});
     bool wayOut = false;
     for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
       if (IsInsideArea(area, x + dx, y + dy) &&
           IsPassableBlock(CellValue(area, BlockLayer, x + dx, y + dy)))
         wayOut = true;
-    if (!wayOut) problems.push_back(base + " has no walkable neighbour: no way out");
+    if (!wayOut) problems.push_back({base + " has no walkable neighbour: no way out", {{x, y}}});
   }
   for (size_t i = 0; i < teams.size(); ++i)
     for (size_t j = i + 1; j < teams.size(); ++j) {
       const int a = teams[i] - 1;
       const int b = teams[j] - 1;
       if (area.BaseX[a] == area.BaseX[b] && area.BaseY[a] == area.BaseY[b])
-        problems.push_back(std::string(TeamTitles[a]) + " and " + std::string(TeamTitles[b]) +
-                           " share the base at " + At(area.BaseX[a], area.BaseY[a]));
+        problems.push_back({std::string(TeamTitles[a]) + " and " + std::string(TeamTitles[b]) +
+                                " share the base at " + At(area.BaseX[a], area.BaseY[a]),
+                            {{area.BaseX[a], area.BaseY[a]}}});
     }
 
-  std::vector<std::pair<int, int>> open;
-  std::vector<std::pair<int, int>> bombs;
+  std::vector<MapCell> open;
+  std::vector<MapCell> bombs;
   for (int y = 1; y <= area.Height; ++y)
     for (int x = 1; x <= area.Width; ++x) {
       const uint8_t code = CellValue(area, BlockLayer, x, y);
       const bool border = x == 1 || y == 1 || x == area.Width || y == area.Height;
-      if (border && (code < 2 || code > 199)) open.emplace_back(x, y);
-      if (code == BlockBombOnFloor || code == BlockBombOnMine) bombs.emplace_back(x, y);
+      if (border && (code < 2 || code > 199)) open.push_back({x, y});
+      if (code == BlockBombOnFloor || code == BlockBombOnMine) bombs.push_back({x, y});
     }
   if (!open.empty())
-    problems.push_back("the border of the area is open (not a block, code 2 to 199) at " +
-                       Count(open.size(), "cell") + ": " + CellList(open));
+    problems.push_back({"the border of the area is open (not a block, code 2 to 199) at " +
+                            Count(open.size(), "cell") + ": " + CellList(open),
+                        open});
   if (!bombs.empty())
-    problems.push_back("a bomb (block code 1 or 107), which only a running game has, lies at " +
-                       Count(bombs.size(), "cell") + ": " + CellList(bombs));
+    problems.push_back({"a bomb (block code 1 or 107), which only a running game has, lies at " +
+                            Count(bombs.size(), "cell") + ": " + CellList(bombs),
+                        bombs});
   return problems;
 }
 

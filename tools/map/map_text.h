@@ -29,9 +29,20 @@ MapTextParse ParseMapText(std::string_view text);
 // the same 1675 bytes. Any other record gives text that ParseMapText refuses.
 std::string FormatMapText(const AreaMap& area);
 
+struct MapCell {
+  int Column = 0;
+  int Row = 0;
+  bool operator==(const MapCell&) const = default;
+};
+
+struct MapProblem {
+  std::string Text;
+  std::vector<MapCell> Cells;  // the cells of the area it concerns; none for the file or header
+};
+
 // What keeps a map file of fileSize bytes, whose first 1675 bytes are area, from being a good
-// map: one line per problem, empty when there is none. A file shorter than a record gives
+// map: one entry per problem, empty when there is none. A file shorter than a record gives
 // only that problem, an unusable header only the header problems.
-std::vector<std::string> CheckMap(const AreaMap& area, size_t fileSize);
+std::vector<MapProblem> CheckMap(const AreaMap& area, size_t fileSize);
 
 }  // namespace detonia

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End to end: `detonia --edit` under Xvfb, driven by key presses and mouse drags. Makes a new
+# 7 by 5 map, places two bases, drags a row of crates, saves it as a map file (which
+# detonia-map then checks and dumps), and test-plays it: the game window opens at the map's size
+# and shows the same walls the editor drew.
+# Usage: map_editor.sh DETONIA_BINARY DETONIA_MAP_BINARY
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+binary=$(realpath "$1")
+maptool=$(realpath "$2")
+start_display
+
+cd "$work"
+"$binary" --edit >"$work/editor.log" 2>&1 &
+pids+=($!)
+editor=$(wait_window "Detonia map editor - .*")
+sleep 1
+
+focus "$editor"
+xdotool key ctrl+n
+dialog=$(wait_window "New map" 10)
+focus "$dialog"
+xdotool key ctrl+a; xdotool type --delay 30 "Tiny duel"
+xdotool key Tab ctrl+a; xdotool type --delay 30 7
+xdotool key Tab ctrl+a; xdotool type --delay 30 5
+xdotool key Return
+sleep 1
+
+# The map is where turning the grid off changes the picture: its lines run along the cell
+# edges from side to side.
+focus "$editor"
+xdotool mousemove 5 400
+sleep 0.3
+shot grid
+xdotool key ctrl+g
+sleep 0.5
+shot plain
+compare -metric AE "$work/grid.png" "$work/plain.png" -compose src -highlight-color white \
+  -lowlight-color black "$work/diff.png" 2>/dev/null
+box=$(convert "$work/diff.png" -trim -format '%wx%h%O' info:)
+echo "grid lines: $box"
+width=${box%%x*}; rest=${box#*x}; height=${rest%%+*}; rest=${rest#*+}; left=${rest%%+*}; top=${rest#*+}
+[ "$width" = 280 ] && [ "$height" = 200 ] || fail "the map's grid covers ${box}, not 7 by 5 cells of 40"
+cell_x() { echo $((left + ($1 - 1) * 40 + 20)); }
+cell_y() { echo $((top + ($1 - 1) * 40 + 20)); }
+put() { xdotool mousemove "$(cell_x "$1")" "$(cell_y "$2")" click 1; sleep 0.3; }
+
+# Bases: Red's button is the first on the page; Blue's answers Alt+B.
+xdotool key ctrl+5; sleep 0.3
+put 2 2
+xdotool key alt+b; sleep 0.3
+put 6 4
+# Crates (block code 2): typed into the code box, then one drag along row 3.
+xdotool key ctrl+2; sleep 0.3
+xdotool key alt+c ctrl+a; xdotool type --delay 30 2; xdotool key Tab
+sleep 0.3
+xdotool mousemove "$(cell_x 3)" "$(cell_y 3)" mousedown 1
+sleep 0.2
+xdotool mousemove "$(cell_x 4)" "$(cell_y 3)"; sleep 0.2
+xdotool mousemove "$(cell_x 5)" "$(cell_y 3)"; sleep 0.2
+xdotool mouseup 1
+xdotool mousemove 5 400
+sleep 0.5
+shot drawn
+convert "$work/drawn.png" -crop "280x40+${left}+${top}" +repage "$work/editor_top_row.png"
+
+xdotool key ctrl+shift+s
+save=$(wait_window "Save as map file" 10)
+focus "$save"
+sleep 0.5
+xdotool type --delay 20 "$work/tiny.dtm"
+xdotool key Return
+for _ in $(seq 50); do [ -f "$work/tiny.dtm" ] && break; sleep 0.2; done
+[ -f "$work/tiny.dtm" ] || fail "the map was not saved"
+"$maptool" check "$work/tiny.dtm" | tee "$work/check.log" | grep -q "ok, 7 by 5, 2 teams" || fail "check: $(cat "$work/check.log")"
+"$maptool" dump "$work/tiny.dtm" >"$work/dump.log"
+grep -q '^name "Tiny duel"$' "$work/dump.log" || fail "the name is not in the map"
+grep -q '^base red 2 2$' "$work/dump.log" && grep -q '^base blue 6 4$' "$work/dump.log" || fail "the bases are not where they were put"
+grep -q '^#\.+++\.#$' "$work/dump.log" || fail "the crates are not on row 3: $(cat "$work/dump.log")"
+
+# Test play: with no game window yet, the editor opens one.
+focus "$editor"
+xdotool key ctrl+t
+game=$(wait_window Detonia 20)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$game")"
+[ "$WIDTH" = 296 ] || fail "the game window is $WIDTH wide, not the 7 cells of the map and its frame (296)"
+menu=$((HEIGHT - 200 - 138))
+shot playing
+convert "$work/playing.png" -crop "280x40+$((X + 8))+$((Y + menu + 89))" +repage "$work/game_top_row.png"
+differing=$(compare -metric AE "$work/editor_top_row.png" "$work/game_top_row.png" null: 2>&1 | cut -d' ' -f1)
+echo "top row: $differing pixels differ"
+[ "$differing" = 0 ] || fail "the game's top row differs from the editor's in $differing pixels"
+kill -0 "${pids[-1]}" 2>/dev/null || fail "the program ended"
+echo "PASS"
