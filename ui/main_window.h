@@ -38,6 +38,8 @@ class SessionDialog;
 class GameOverDialog;
 class Joysticks;
 class KeysDialog;
+class ReplayBar;
+struct Match;
 class SoundCues;
 class VisualOptionsDialog;
 
@@ -92,6 +94,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
   ChatWindow* Chat() const { return chatWindow_; }
+  // The replay being watched, or null: the live game goes on unseen meanwhile.
+  ReplayBar* Replay() const { return replay_; }
 
   // GameHooks.
   void SendMessage(const Recipient& to, const Message& message) override;
@@ -114,6 +118,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   // Modal for the user, never for the game: the tick timer goes on while a dialog is open.
   virtual int RunDialog(QDialog& dialog);
   virtual QString ChooseMapFile();
+  virtual QString ChooseReplayFile();
   virtual void ShowErrorBox(const QString& text);
 
   void showEvent(QShowEvent* event) override;
@@ -149,6 +154,12 @@ class MainWindow : public QMainWindow, public GameHooks {
   void KeepOnScreen();
   bool InputActive() const;
   void SampleLocalInput();
+  void ShowChanges(const FrameChanges& changes);
+  void ShowScoreLabels(const ScoreLabels& labels);
+  // Watching a replay (ui/replay_watch.cpp).
+  void WatchReplayClick();
+  void StartReplay(const Match& match, const QString& name);
+  void EndReplay();
 
   StartOptions options_;
   GameState state_;
@@ -203,6 +214,13 @@ class MainWindow : public QMainWindow, public GameHooks {
   SessionDialog* sessionDialog_ = nullptr;
   ConnectingDialog* connectingDialog_ = nullptr;
   bool awaitingJoin_ = false;  // the connecting dialog runs
+  QAction* watchReplay_ = nullptr;
+  ReplayBar* replay_ = nullptr;
+  // What the live game would show, kept while a replay has the view.
+  bool liveAreaFitted_ = false;
+  QString liveStatus_;
+  std::array<std::array<QString, 3>, TeamCount> liveScores_;
+  std::optional<GameOverRanking> liveGameOver_;
   std::string joinFailure_;    // why the join it waited for failed
   ChatWindow* chatWindow_ = nullptr;
 };
