@@ -33,14 +33,14 @@ class ReplayPlayer::Viewer : public GameHooks {
   }
   // Not a dialog: it would stop the watching for every round that ends.
   void ShowGameOver(const GameOverRanking& ranking) override {
-    std::string line = "Game over:";
+    std::string line = "Game over, kills:";
     const char* separator = " ";
     for (const RankingRow& row : ranking) {
       if (!row.Visible) continue;
       line += separator + row.Name + " " + row.Kills;
       separator = ", ";
     }
-    player_.gameOverLine_ = line + " kills";
+    player_.gameOverLine_ = line;
   }
 
  private:
