@@ -184,6 +184,9 @@ TEST_F(ReplayTest, PauseHoldsTheTickAndEachStepPlaysOne) {
 // Forward from where it is, back from the start: either way the very state a straight run
 // reaches, drawn as a whole frame would draw it, names and all.
 TEST_F(ReplayTest, SeekingLandsOnTheStateOfAStraightRun) {
+  LoadLiveMap();  // with a live player who moves meanwhile, unseen
+  CreateLocalPlayer(Live(), *window, 1, "Ann", RedTeam, ClassBomber);
+  PlayerSlot& ann = Live().Players[Live().LocalSlot[1]];
   Watch(CtfMatch);
   ASSERT_NE(window->Replay(), nullptr);
   Key(Qt::Key_Space);
@@ -191,6 +194,7 @@ TEST_F(ReplayTest, SeekingLandsOnTheStateOfAStraightRun) {
   EXPECT_EQ(slider->maximum(), CtfTicks);
   for (int target : {250, 100, CtfTicks, 0, 175}) {
     SCOPED_TRACE(target);
+    ann.X = (ann.X + CellPixels) % (5 * CellPixels);
     slider->setValue(target);
     EXPECT_TRUE(Player().Seeking());  // in slices from the event loop, not inside the handler
     ASSERT_TRUE(SeekLands());
