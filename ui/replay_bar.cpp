@@ -101,6 +101,10 @@ void ReplayBar::WindowTick() {
 }
 
 bool ReplayBar::HandleKey(const QKeyEvent& event) {
+  // A held arrow keeps stepping; a held Space must not flicker between pause and play.
+  if (event.isAutoRepeat() && event.key() != Qt::Key_Right && event.key() != Qt::Key_Left)
+    return event.key() == Qt::Key_Space || event.key() == Qt::Key_Escape || event.key() == Qt::Key_Home ||
+           (event.key() >= Qt::Key_1 && event.key() <= Qt::Key_8);
   switch (event.key()) {
     case Qt::Key_Space: pause_->click(); return true;
     case Qt::Key_Right: step_->click(); return true;

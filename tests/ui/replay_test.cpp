@@ -23,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_draw_target.h"
 #include "ui/replay_bar.h"
+#include "ui/replay_file.h"
 #include "ui/replay_player.h"
 #include "ui/ui_test_support.h"
 
@@ -131,6 +132,13 @@ TEST_F(ReplayTest, WatchReplayIsTheLastItemOfTheBomberMenu) {
   EXPECT_EQ(items.back()->text(), "&Watch replay...");
 }
 
+TEST(ReplayFile, TheMatchesThatComeWithTheGameOpen) {
+  for (const char* file : {"/maps/demo.match", "/tests/matches/ctf.match"}) {
+    const ReplayFile opened = OpenReplayFile(std::string(DETONIA_SOURCE_DIR) + file);
+    EXPECT_TRUE(opened.Loaded) << file << ": " << opened.Error;
+  }
+}
+
 TEST_F(ReplayTest, EachSpeedPlaysThatManyTicksAWindowTick) {
   Watch(CtfMatch);
   ASSERT_NE(window->Replay(), nullptr) << (window->ErrorBoxes.empty() ? "" : window->ErrorBoxes[0].toStdString());
@@ -161,6 +169,9 @@ TEST_F(ReplayTest, PauseHoldsTheTickAndEachStepPlaysOne) {
   Key(Qt::Key_8);
   window->Tick();
   Key(Qt::Key_Space);
+  EXPECT_TRUE(Player().Paused());
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(window.get(), &held);  // a held Space stays one press
   EXPECT_TRUE(Player().Paused());
   for (int i = 0; i < 3; ++i) window->Tick();
   EXPECT_EQ(Player().Tick(), 8);
