@@ -214,6 +214,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   SessionDialog* sessionDialog_ = nullptr;
   ConnectingDialog* connectingDialog_ = nullptr;
   bool awaitingJoin_ = false;  // the connecting dialog runs
+  std::string joinFailure_;    // why the join it waited for failed
+  ChatWindow* chatWindow_ = nullptr;
   QAction* watchReplay_ = nullptr;
   ReplayBar* replay_ = nullptr;
   // What the live game would show, kept while a replay has the view.
@@ -221,8 +223,6 @@ class MainWindow : public QMainWindow, public GameHooks {
   QString liveStatus_;
   std::array<std::array<QString, 3>, TeamCount> liveScores_;
   std::optional<GameOverRanking> liveGameOver_;
-  std::string joinFailure_;    // why the join it waited for failed
-  ChatWindow* chatWindow_ = nullptr;
 };
 
 }  // namespace detonia
