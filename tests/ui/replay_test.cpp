@@ -120,6 +120,11 @@ class ReplayTest : public ::testing::Test {
   }
   std::string StatusLine() { return window->findChild<QLabel*>("Label1")->text().toStdString(); }
   QString ScoreLabel(int number) { return window->findChild<QLabel*>(QString("Label%1").arg(number))->text(); }
+  std::vector<std::string> ScorePanel() {
+    std::vector<std::string> labels;
+    for (int number = 9; number < 9 + 3 * TeamCount; ++number) labels.push_back(ScoreLabel(number).toStdString());
+    return labels;
+  }
   bool SeekLands() {
     return QTest::qWaitFor([&] { return !window->Replay() || !Player().Seeking(); }, 60000);
   }
@@ -248,7 +253,7 @@ TEST_F(ReplayTest, TheEndGivesTheWindowBackToTheLiveGame) {
   const QSize view = window->View()->size();
   const QSize client = window->Client()->size();
   const std::string status = StatusLine();
-  const QString redKills = ScoreLabel(9);
+  const std::vector<std::string> scores = ScorePanel();
   for (const char* way : {"Esc", "Stop", "end"}) {
     SCOPED_TRACE(way);
     Watch(CtfMatch);
@@ -279,13 +284,14 @@ TEST_F(ReplayTest, TheEndGivesTheWindowBackToTheLiveGame) {
       window->Tick();
       EXPECT_NE(window->Replay(), nullptr);  // the last tick stays on show a while
       EXPECT_EQ(StatusLine(), "Watching ctf.match - Game over, kills: Red team 0, Blue team 10");
+      EXPECT_NE(ScorePanel(), scores);  // the match's own
       for (int i = 0; i < ReplayEndPauseTicks && window->Replay(); ++i) window->Tick();
     }
     EXPECT_EQ(window->Replay(), nullptr);
     EXPECT_EQ(window->View()->size(), view);
     EXPECT_EQ(window->Client()->size(), client);
     EXPECT_EQ(StatusLine(), status);
-    EXPECT_EQ(ScoreLabel(9), redKills);
+    EXPECT_EQ(ScorePanel(), scores);
     EXPECT_EQ(window->Drawing().View(), ReferencePicture(Live(), false));
     window->Open("Bomber1");
     EXPECT_TRUE(window->Item("N1")->isEnabled());
