@@ -300,6 +300,26 @@ TEST_F(ReplayTest, TheEndGivesTheWindowBackToTheLiveGame) {
   }
 }
 
+// The controls live in the windowed layout; full screen waits for the end.
+TEST_F(ReplayTest, AReplayLeavesFullScreen) {
+  LoadLiveMap();
+  window->Open("View1");
+  window->Item("Fullscreen1")->trigger();
+  ASSERT_TRUE(window->IsFullScreen());
+  Watch(CtfMatch);
+  ASSERT_NE(window->Replay(), nullptr);
+  EXPECT_FALSE(window->IsFullScreen());
+  EXPECT_TRUE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
+  EXPECT_TRUE(window->Replay()->isVisible());
+  window->Open("View1");
+  EXPECT_FALSE(window->Item("Fullscreen1")->isEnabled());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(window->Replay(), nullptr);
+  EXPECT_FALSE(window->IsFullScreen());
+  window->Open("View1");
+  EXPECT_TRUE(window->Item("Fullscreen1")->isEnabled());
+}
+
 TEST_F(ReplayTest, WithoutALiveAreaTheTitleComesBack) {
   window->Tick();
   const QImage title = window->Drawing().View();
