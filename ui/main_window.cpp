@@ -38,6 +38,7 @@
 #include "ui/map_file_dialog.h"
 #include "ui/options_file.h"
 #include "ui/record_text.h"
+#include "ui/replay_bar.h"
 #include "ui/server_options_dialog.h"
 #include "ui/session_dialog.h"
 #include "ui/sound.h"
@@ -266,6 +267,14 @@ void MainWindow::BuildMenus() {
     destroy1_->setEnabled(!create1_->isEnabled());
     destroy2_->setEnabled(!create2_->isEnabled());
   });
+  watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
+  // While a replay is watched, the live game's commands wait for its end.
+  connect(bomberMenu_, &QMenu::aboutToShow, this, [this, one, two] {
+    one->menuAction()->setEnabled(!replay_);
+    two->menuAction()->setEnabled(!replay_);
+    if (replay_)
+      for (QAction* item : {loadMap_, addBot_, removeBots_}) item->setEnabled(false);
+  });
 
   multiplayerMenu_ = bar->addMenu("&Multiplayer");
   startMultiplayer_ = multiplayerMenu_->addAction("&Start multyplayer", this, &MainWindow::StartMultiplayerClick);
@@ -279,6 +288,8 @@ void MainWindow::BuildMenus() {
     stopMultiplayer_->setEnabled(sessionOpen);
     server_->setEnabled(state_.HostRole);
     chat_->setEnabled(true);
+    if (replay_)
+      for (QAction* item : {startMultiplayer_, stopMultiplayer_, server_}) item->setEnabled(false);
   });
 
   visualMenu_ = bar->addMenu("&Visual");
@@ -288,7 +299,7 @@ void MainWindow::BuildMenus() {
   visualMenu_->addSeparator();
   visualMenu_->addAction("&Options...", this, &MainWindow::OptionsClick)->setObjectName("Options1");
   visualMenu_->addAction("&Keys...", this, &MainWindow::KeysClick)->setObjectName("Keys1");
-  connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded); });
+  connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded && !replay_); });
   QMenu* zoom = visualMenu_->addMenu("&Zoom");
   zoom->setObjectName("Zoom1");
   auto* zoomGroup = new QActionGroup(zoom);
@@ -313,7 +324,7 @@ void MainWindow::BuildMenus() {
       {stopMultiplayer_, "Connectto1"}, {server_, "Server1"},       {chat_, "EchooftheDaBoom1"},
       {fullScreen_, "Fullscreen1"}, {addBot_, "AddBot1"},           {removeBots_, "RemoveBots1"},
       {zoomItems_[0], "Zoom1x"},    {zoomItems_[1], "Zoom2x"},        {zoomItems_[2], "Zoom3x"},
-      {zoomItems_[3], "ZoomFit"}};
+      {zoomItems_[3], "ZoomFit"},   {watchReplay_, "WatchReplay1"}};
   for (const auto& [action, name] : names) action->setObjectName(name);
   bomberMenu_->setObjectName("Bomber1");
   multiplayerMenu_->setObjectName("Multiplayer1");
@@ -374,6 +385,7 @@ void MainWindow::Tick() {
   SampleLocalInput();
   loop_.TickStep();
   SyncReceiveTimer();
+  if (replay_) replay_->WindowTick();
 }
 
 // The receive loop wakes the program every few milliseconds: only while a session may speak.
@@ -390,14 +402,14 @@ void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
 
 void MainWindow::PlayCue(Cue cue) {
-  if (sound_) sound_->Play(cue);
+  if (sound_ && !replay_) sound_->Play(cue);
 }
 
 // Once a tick, before the game's step: both local players' words and the names drawn while
 // Tab is held come from this one reading, which also takes up the keyboard's taps.
 void MainWindow::SampleLocalInput() {
   localInput_ = keyboard_.Sample();
-  if (!InputActive()) {
+  if (!InputActive() || replay_) {
     localInput_.reset();
     return;
   }
@@ -407,16 +419,31 @@ void MainWindow::SampleLocalInput() {
 uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
 
 void MainWindow::ShowScores(const ScoreLabels& labels) {
+  if (replay_) {
+    for (int team = 0; team < TeamCount; ++team)
+      for (int row = 0; row < 3; ++row) liveScores_[team][row] = QString::fromStdString(labels[team][row]);
+    return;
+  }
+  ShowScoreLabels(labels);
+}
+
+void MainWindow::ShowScoreLabels(const ScoreLabels& labels) {
   for (int team = 0; team < TeamCount; ++team)
     for (int row = 0; row < 3; ++row) scoreLabels_[team][row]->setText(QString::fromStdString(labels[team][row]));
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
+  if (replay_) {
+    liveStatus_ = ShownText(text);
+    return;
+  }
   status_->setText(ShownText(text));
   status_->adjustSize();
 }
 
 void MainWindow::FitViewToArea(int width, int height) {
+  liveAreaFitted_ = true;
+  if (replay_) return;  // fitted when the replay ends
   drawing_.Fit(width * CellPixels, height * CellPixels);
   frameMemory_ = {};
   SizeView();
@@ -440,7 +467,8 @@ int MainWindow::ShownZoom() const {
   if (zoom_ != ZoomChoice::Fit) return ZoomFactor(zoom_);
   if (!screen) return 1;
   const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize clientAt1x = view + QSize(2 * ViewInset, ScorePanelHeight + 2 * ViewInset + StatusLineHeight);
+  const int bar = replay_ ? replay_->sizeHint().height() : 0;
+  const QSize clientAt1x = view + QSize(2 * ViewInset, ScorePanelHeight + 2 * ViewInset + bar + StatusLineHeight);
   const int menu = std::max(menuBar()->heightForWidth(clientAt1x.width()), menuBar()->sizeHint().height());
   return FitZoom(screen->availableGeometry().size(), clientAt1x + frame + QSize(0, menu), view);
 }
@@ -474,11 +502,19 @@ void MainWindow::LayoutWindow() {
     view_->move(left + ViewInset, top + ViewInset);
     return;
   }
-  bevel1_->setGeometry(0, ScorePanelHeight, w + 2 * ViewInset, h + 2 * ViewInset);
-  view_->move(ViewInset, ScorePanelHeight + ViewInset);
-  panel1_->setGeometry(0, 0, bevel1_->width(), ScorePanelHeight);
-  panel2_->setGeometry(0, bevel1_->y() + bevel1_->height(), bevel1_->width(), StatusLineHeight);
-  client_->setFixedSize(bevel1_->width(), panel2_->y() + StatusLineHeight);
+  // A replay's controls go under the view, the window as wide as they need.
+  const int width = std::max(w + 2 * ViewInset, replay_ ? replay_->minimumSizeHint().width() : 0);
+  const int left = (width - w) / 2 - ViewInset;
+  bevel1_->setGeometry(left, ScorePanelHeight, w + 2 * ViewInset, h + 2 * ViewInset);
+  view_->move(left + ViewInset, ScorePanelHeight + ViewInset);
+  int below = bevel1_->y() + bevel1_->height();
+  if (replay_) {
+    replay_->setGeometry(0, below, width, replay_->sizeHint().height());
+    below += replay_->height();
+  }
+  panel1_->setGeometry(0, 0, width, ScorePanelHeight);
+  panel2_->setGeometry(0, below, width, StatusLineHeight);
+  client_->setFixedSize(width, panel2_->y() + StatusLineHeight);
   KeepOnScreen();
 }
 
@@ -493,6 +529,10 @@ void MainWindow::MenuStateChanged() {
 // is open. A client opens it at once, inside the receive loop, which holds the host's later
 // messages until it is closed.
 void MainWindow::ShowGameOver(const GameOverRanking& ranking) {
+  if (replay_) {
+    liveGameOver_ = ranking;  // shown when the replay ends
+    return;
+  }
   if (state_.ClientRole) {
     gameOverDialog_->SetRanking(ranking);
     RunDialog(*gameOverDialog_);
@@ -509,7 +549,11 @@ void MainWindow::ShowError(const std::string& text) {
 }
 
 void MainWindow::DrawFrame() {
-  const FrameChanges changes = DrawChangedFrame(state_, drawing_, NamesHeld(localInput_), frameMemory_);
+  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
+  ShowChanges(DrawChangedFrame(state_, drawing_, NamesHeld(localInput_), frameMemory_));
+}
+
+void MainWindow::ShowChanges(const FrameChanges& changes) {
   if (changes.Whole)
     view_->update();
   else
@@ -714,6 +758,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
   if (key && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
     const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    // A replay takes its own keys; the live game's players hear none while it is watched.
+    if (replay_) {
+      if (event->type() == QEvent::KeyPress && replay_->HandleKey(keyEvent)) return true;
+      return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && keyEvent.key() == Qt::Key_Escape) {
       if (IsFullScreen()) fullScreen_->setChecked(false);
       return true;

@@ -40,6 +40,8 @@ class GameOverDialog;
 class Joysticks;
 class KeysDialog;
 class MapEditorWindow;
+class ReplayBar;
+struct Match;
 class SoundCues;
 class VisualOptionsDialog;
 
@@ -94,6 +96,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
   ChatWindow* Chat() const { return chatWindow_; }
+  // The replay being watched, or null: the live game goes on unseen meanwhile.
+  ReplayBar* Replay() const { return replay_; }
 
   // GameHooks.
   void SendMessage(const Recipient& to, const Message& message) override;
@@ -120,6 +124,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   // Modal for the user, never for the game: the tick timer goes on while a dialog is open.
   virtual int RunDialog(QDialog& dialog);
   virtual QString ChooseMapFile();
+  virtual QString ChooseReplayFile();
   virtual void ShowErrorBox(const QString& text);
 
   void showEvent(QShowEvent* event) override;
@@ -156,6 +161,12 @@ class MainWindow : public QMainWindow, public GameHooks {
   void KeepOnScreen();
   bool InputActive() const;
   void SampleLocalInput();
+  void ShowChanges(const FrameChanges& changes);
+  void ShowScoreLabels(const ScoreLabels& labels);
+  // Watching a replay (ui/replay_watch.cpp).
+  void WatchReplayClick();
+  void StartReplay(const Match& match, const QString& name);
+  void EndReplay();
 
   StartOptions options_;
   GameState state_;
@@ -213,6 +224,13 @@ class MainWindow : public QMainWindow, public GameHooks {
   std::string joinFailure_;    // why the join it waited for failed
   ChatWindow* chatWindow_ = nullptr;
   QPointer<MapEditorWindow> editor_;
+  QAction* watchReplay_ = nullptr;
+  ReplayBar* replay_ = nullptr;
+  // What the live game would show, kept while a replay has the view.
+  bool liveAreaFitted_ = false;
+  QString liveStatus_;
+  std::array<std::array<QString, 3>, TeamCount> liveScores_;
+  std::optional<GameOverRanking> liveGameOver_;
 };
 
 }  // namespace detonia

@@ -1,0 +1,106 @@
+// The window's side of watching a replay: opening one, lending it the view, the score panel
+// and the sound, and giving them back to the live game at its end. The live game keeps ticking
+// unseen meanwhile (a host goes on serving its clients), with no keys for its local players.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include "game/constants.h"
+#include "ui/main_window.h"
+#include "ui/record_text.h"
+#include "ui/replay_bar.h"
+#include "ui/replay_file.h"
+#include "ui/replay_player.h"
+#include "ui/sound.h"
+
+namespace detonia {
+
+QString MainWindow::ChooseReplayFile() {
+  QFileDialog dialog(this, "Watch replay", QDir::currentPath(), "Recorded match (*.match);;All files (*)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void MainWindow::WatchReplayClick() {
+  const QString file = ChooseReplayFile();
+  if (file.isEmpty()) return;
+  ReplayFile opened = OpenReplayFile(file.toLocal8Bit().toStdString());
+  if (!opened.Loaded) {
+    ShowErrorBox(QString::fromStdString(opened.Error));
+    return;
+  }
+  StartReplay(*opened.Loaded, QFileInfo(file).fileName());
+}
+
+void MainWindow::StartReplay(const Match& match, const QString& name) {
+  EndReplay();
+  if (IsFullScreen()) fullScreen_->setChecked(false);  // the controls live in the windowed layout
+  keyboard_.ReleaseAll();
+  localInput_.reset();
+  liveStatus_ = status_->text();
+  for (int team = 0; team < TeamCount; ++team)
+    for (int row = 0; row < 3; ++row) liveScores_[team][row] = scoreLabels_[team][row]->text();
+  liveGameOver_.reset();
+
+  ReplayStage stage;
+  stage.FitView = [this](int width, int height) {
+    drawing_.Fit(width * CellPixels, height * CellPixels);
+    SizeView();
+    LayoutWindow();
+  };
+  // Names show as while Tab is held: a replay is watched to see who did what.
+  stage.DrawFrame = [this](GameState& state, FrameMemory& memory) {
+    ShowChanges(DrawChangedFrame(state, drawing_, true, memory));
+  };
+  stage.ShowScores = [this](const ScoreLabels& labels) { ShowScoreLabels(labels); };
+  stage.PlayCue = [this](Cue cue) {
+    if (sound_) sound_->Play(cue);
+  };
+  const VisualOptions visual{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds};
+  auto player = std::make_unique<ReplayPlayer>(match, std::move(stage), visual);
+  replay_ = new ReplayBar(std::move(player), client_);
+  connect(replay_, &ReplayBar::Finished, this, &MainWindow::EndReplay);
+  connect(replay_, &ReplayBar::StatusChanged, this, [this, name](const QString& gameOver) {
+    status_->setText(gameOver.isEmpty() ? "Watching " + name : "Watching " + name + " - " + gameOver);
+    status_->adjustSize();
+  });
+  replay_->show();
+  status_->setText("Watching " + name);
+  status_->adjustSize();
+  SizeView();
+  LayoutWindow();
+}
+
+void MainWindow::EndReplay() {
+  if (!replay_) return;
+  // It may be inside one of its own handlers now.
+  replay_->hide();
+  replay_->deleteLater();
+  replay_ = nullptr;
+  keyboard_.ReleaseAll();
+  if (liveAreaFitted_)
+    FitViewToArea(state_.Area.Width, state_.Area.Height);
+  else
+    InitializeSurface();
+  frameMemory_ = {};
+  state_.GroundDirty = true;
+  SizeView();
+  LayoutWindow();
+  for (int team = 0; team < TeamCount; ++team)
+    for (int row = 0; row < 3; ++row) scoreLabels_[team][row]->setText(liveScores_[team][row]);
+  status_->setText(liveStatus_);
+  status_->adjustSize();
+  DrawFrame();
+  if (liveGameOver_) {
+    // Not from inside the replay's own handlers.
+    QTimer::singleShot(0, this, [this, ranking = *liveGameOver_] { ShowGameOver(ranking); });
+    liveGameOver_.reset();
+  }
+}
+
+}  // namespace detonia
