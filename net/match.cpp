@@ -313,7 +313,8 @@ MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDi
       if (replay) {
         std::string_view body;
         if (const std::string problem = CheckEndLine(text, body); !problem.empty()) {
-          fail(problem);
+          const auto lastLine = std::count(body.begin(), body.end(), '\n') + 1;
+          result.Errors.push_back(std::to_string(lastLine) + ": " + problem);
           break;
         }
         // Everything before the end line is read as any match.

@@ -1,0 +1,154 @@
+// Recordings of real games: the dedicated server records a network game with computer players
+// on every machine, machines joining and leaving mid-round and rounds ending by the kills limit,
+// and detonia-sim plays the recording to the very trace the server wrote. A recording that is
+// cut, damaged or made for another map is refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "net/match.h"
+#include "net/match_recorder.h"
+#include "net_support.h"
+#include "process_support.h"
+#include "trace_support.h"
+
+namespace detonia {
+namespace {
+
+using test::ChildProcess;
+
+const std::string Arena = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
+
+// The trace's bytes of a name, as MsgPlayerCreated carries it.
+std::string NameHex(const std::string& name) {
+  std::string hex;
+  for (const char c : name) hex += " " + HexText({reinterpret_cast<const uint8_t*>(&c), 1});
+  return hex;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Polls the file until `done` holds for its text, generously.
+bool FileShows(const std::filesystem::path& file, const std::function<bool(const std::string&)>& done) {
+  for (int round = 0; round < 18000; ++round) {
+    if (done(test::ReadText(file))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+#ifdef DETONIA_GAME
+
+TEST(Recording, TheServersGamePlaysBackToItsVeryTrace) {
+  test::TempDir dir;
+  const uint16_t port = FreeLoopbackPort();
+  const std::filesystem::path serverTrace = dir / "server.trace";
+  ChildProcess server({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/labyrinth.dtm",
+                       "--port", std::to_string(port), "--kills-limit", "1", "--seed", "4", "--bots",
+                       "red:bomber:hard,blue:bomber:hard", "--trace", serverTrace.string(), "--record",
+                       (dir / "game.dtr").string()});
+  const auto shows = [&](const std::string& name) {
+    return FileShows(serverTrace, [&](const std::string& trace) { return trace.find(NameHex(name)) != std::string::npos; });
+  };
+  std::vector<std::string> stayer = test::HeadlessClient(port, "Stayer", dir);
+  stayer.insert(stayer.end(), {"--bots", "red:bomber:hard"});
+  ChildProcess stays(stayer);
+  ASSERT_TRUE(shows("Red bot 2")) << "the first client's computer player plays";
+
+  std::vector<std::string> leaver = test::HeadlessClient(port, "Leaver", dir);
+  leaver.insert(leaver.end(), {"--bots", "yellow:engineer:normal,blue:bomber:hard"});
+  ChildProcess leaves(leaver);
+  ASSERT_TRUE(shows("Blue bot 2")) << "the second client joined mid-round";
+  const size_t removedBefore = Count(test::ReadText(serverTrace), "MsgPlayerRemoved");
+  EXPECT_EQ(leaves.Stop(), 0);
+  ASSERT_TRUE(FileShows(serverTrace, [&](const std::string& trace) {
+    return Count(trace, "MsgPlayerRemoved") >= removedBefore + 2;
+  })) << "the second client's players left with it";
+
+  const size_t roundsBefore = Count(test::ReadText(serverTrace), "MsgGameOver");
+  ASSERT_TRUE(FileShows(serverTrace, [&](const std::string& trace) {
+    return Count(trace, "MsgGameOver") > roundsBefore;
+  })) << "a round ended by the kills limit";
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(stays.Wait(), 0);
+
+  ChildProcess sim({DETONIA_SIM_TOOL, (dir / "game.dtr").string(), "--trace", (dir / "replay.trace").string(),
+                    "--state", (dir / "replay.state").string()});
+  ASSERT_EQ(sim.Wait(), 0);
+  const std::string live = test::ReadText(serverTrace);
+  const std::string replayed = test::ReadText(dir / "replay.trace");
+  ASSERT_NE(live.find(" MsgGameOver "), std::string::npos);
+  EXPECT_TRUE(live == replayed) << "the replay's trace differs from the server's: " << live.size() << " and "
+                                << replayed.size() << " bytes";
+}
+
+#endif
+
+std::string Sealed(const std::string& body) { return body + "end " + DigestHex(Sha256(BytesOf(body))) + "\n"; }
+
+TEST(Recording, ACutDamagedOrOtherMapsRecordingIsRefused) {
+  test::TempDir dir;
+  std::ostringstream text;
+  MatchRecorder recorder(text, 3);
+  MatchEvent load;
+  load.What = MatchEvent::Kind::LoadMap;
+  load.After = true;
+  load.MapBytes = MapFileBytes(Arena);
+  recorder.Record(load);
+  MatchEvent bot;
+  bot.What = MatchEvent::Kind::Bot;
+  bot.Tick = 1;
+  bot.Name = "Red bot 1";
+  bot.Team = RedTeam;
+  bot.Class = ClassBomber;
+  bot.Level = BotLevel::Hard;
+  recorder.Record(bot);
+  ASSERT_TRUE(recorder.Finish(40));
+  const std::string whole = text.str();
+  const std::string body = whole.substr(0, whole.rfind("end "));
+
+  std::filesystem::copy_file(Arena, dir / "map.dtm");
+  const std::string arenaSha = DigestHex(Sha256(BytesOf(test::ReadText(Arena))));
+  const std::string named = "detonia-replay 1\nseed 3\nmap map.dtm " + arenaSha + "\nticks 5\n";
+  const std::string loaded = "detonia-replay 1\nseed 3\nticks 5\nafter 2 loadmap map.dtm " + arenaSha + "\n";
+  std::string otherBody = whole;
+  otherBody.replace(otherBody.find(" hard"), 5, " easy");
+  const struct {
+    const char* Case;
+    std::string Text;
+    bool OtherMap;  // the map file is changed afterwards
+    std::string Expected;
+  } cases[] = {
+      {"whole", whole, false, ""},
+      {"named map, unchanged", Sealed(named), false, ""},
+      {"its end line lost", body, false, "game.dtr:5: the replay is cut short"},
+      {"cut mid-line", whole.substr(0, whole.size() / 2), false, "the replay is cut short"},
+      {"a changed line", otherBody, false, "the replay is damaged: its checksum does not match"},
+      {"a bad line", Sealed(body + "after 7 jump\n"), false, "game.dtr:6: unknown event jump"},
+      {"another map", Sealed(named), true, "game.dtr:3: the map " + (dir / "map.dtm").string() +
+                                             " is not the map this match was made for"},
+      {"another map loaded", Sealed(loaded), true, "game.dtr:4: the map"},
+      {"an event after its end", Sealed("detonia-replay 1\nticks 5\nafter 6 remove-bots\n"), false,
+       "game.dtr:3: tick 6 comes after the last tick 5"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "game.dtr", std::ios::binary) << c.Text;
+    if (c.OtherMap) std::ofstream(dir / "map.dtm", std::ios::binary | std::ios::app) << "x";
+    ChildProcess sim({DETONIA_SIM_TOOL, (dir / "game.dtr").string(), "--state", (dir / "state").string()}, &dir);
+    const int status = sim.Wait();
+    const std::string errors = test::ReadText(dir / "errors.out");
+    if (c.Expected.empty()) {
+      EXPECT_EQ(status, 0) << c.Case << ": " << errors;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << c.Case;
+    EXPECT_NE(errors.find(c.Expected), std::string::npos) << c.Case << " gave: " << errors;
+  }
+}
+
+}  // namespace
+}  // namespace detonia
