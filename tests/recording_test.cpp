@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "game/computer_players.h"
 #include "net/match.h"
 #include "net/match_recorder.h"
 #include "net_support.h"
@@ -39,6 +41,88 @@ bool FileShows(const std::filesystem::path& file, const std::function<bool(const
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+// The lines of a trace whose tick comes after `from` and not after `to`.
+std::string TicksBetween(const std::string& trace, int64_t from, int64_t to) {
+  std::istringstream lines(trace);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    const int64_t tick = std::stoll(line.substr(0, line.find(' ')));
+    if (tick > from && tick <= to) kept += line + "\n";
+  }
+  return kept;
+}
+
+struct Replay {
+  Match Played;
+  std::string Trace;
+  std::vector<std::string> Problems;
+};
+
+Replay PlayBack(const std::string& recording) {
+  const MatchParse parse = ParseMatch(recording, ".");
+  EXPECT_TRUE(parse.Parsed) << (parse.Errors.empty() ? "" : parse.Errors.front());
+  if (!parse.Parsed) return {};
+  std::ostringstream trace;
+  const MatchOutcome outcome = RunMatch(*parse.Parsed, &trace);
+  return {*parse.Parsed, trace.str(), outcome.Problems};
+}
+
+// The window's recordings, one round each: a round that began with a game over, with a
+// machine in the session, computer players on both machines and a person at the keys, plays
+// back from its saved state to what the host sent in that round.
+TEST(Recording, ARoundThatBeganMidGamePlaysBackFromItsState) {
+  const uint16_t port = FreeLoopbackPort();
+  test::Machine host{7}, client{8};
+  RoundRecordings rounds;
+  std::ostringstream live;
+  host.Loop.KeepRounds(&rounds);
+  host.Loop.TraceSent(&live);
+  ASSERT_TRUE(host.Loop.LoadMap(std::string(DETONIA_SOURCE_DIR) + "/maps/labyrinth.dtm"));
+  ServerOptions options;
+  options.KillsLimit = 1;
+  host.Loop.ApplyOptions(options);
+  ASSERT_TRUE(host.Loop.AddBot("Red bot 1", RedTeam, ClassBomber, BotLevel::Hard));
+  ASSERT_TRUE(host.Loop.AddBot("Blue bot 1", BlueTeam, ClassBomber, BotLevel::Hard));
+  host.Host(port, "Hosty");
+  ASSERT_TRUE(AddClientComputerPlayer(client.State, 1, YellowTeam, ClassBomber, BotLevel::Hard));
+  ASSERT_EQ(client.Join(host, port, "Client"), "");
+
+  constexpr uint16_t Walk[] = {InputRight, InputDown | InputActionOne, InputLeft, InputUp};
+  const auto gamesOver = [&] { return Count(live.str(), " MsgGameOver "); };
+  std::string early;  // the first round so far
+  for (int tick = 0; gamesOver() < 2 && tick < 20000; ++tick) {
+    if (host.State.CreateEnabled[1]) {
+      ASSERT_TRUE(host.Loop.CreateLocal(1, "Walker", YellowTeam, ClassEngineer));
+    }
+    host.Keys[1] = Walk[tick / 12 % std::size(Walk)];
+    host.Loop.TickStep();
+    client.Loop.TickStep();
+    test::Settle({&host, &client}, 2);
+    if (tick == 150 && gamesOver() == 0) {
+      early = rounds.Saved(host.Loop.Ticks());
+    }
+  }
+  ASSERT_EQ(gamesOver(), 2);
+
+  if (!early.empty()) {
+    const Replay first = PlayBack(early);
+    EXPECT_EQ(first.Played.StartTick, 0);
+    EXPECT_EQ(TicksBetween(first.Trace, 0, first.Played.Ticks), TicksBetween(live.str(), 0, first.Played.Ticks));
+  }
+  // Right after the game over, what is saved is the round it ended.
+  const std::string saved = rounds.Saved(host.Loop.Ticks());
+  for (const char* part : {" request ", " keys one ", " create one "})
+    EXPECT_NE(saved.find(part), std::string::npos) << part;
+  const Replay second = PlayBack(saved);
+  EXPECT_EQ(second.Problems, std::vector<std::string>{});
+  EXPECT_GT(second.Played.StartTick, 0) << "it began mid-game";
+  EXPECT_EQ(second.Played.Ticks, host.Loop.Ticks());
+  const std::string replayed = TicksBetween(second.Trace, second.Played.StartTick, second.Played.Ticks);
+  EXPECT_NE(replayed.find(" MsgGameOver "), std::string::npos);
+  EXPECT_TRUE(replayed == TicksBetween(live.str(), second.Played.StartTick, second.Played.Ticks))
+      << "the saved round's replay differs from what the host sent";
 }
 
 #ifdef DETONIA_GAME

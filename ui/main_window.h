@@ -14,6 +14,7 @@
 #include "game/game_state.h"
 #include "net/enet_session.h"
 #include "net/host_loop.h"
+#include "net/match_recorder.h"
 #include "net/session.h"
 #include "ui/keyboard.h"
 #include "ui/keys_file.h"
@@ -65,6 +66,9 @@ class GameView : public QWidget {
   int zoom_ = 1;
 };
 
+// The status line when "Save replay..." has no round: none was hosted yet.
+inline constexpr char NoReplayText[] = "No round to save yet";
+
 struct StartOptions {
   std::string MapFile;            // loaded at start-up as "Load map" would
   std::optional<uint64_t> Seed;   // else from the clock
@@ -114,6 +118,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   // Modal for the user, never for the game: the tick timer goes on while a dialog is open.
   virtual int RunDialog(QDialog& dialog);
   virtual QString ChooseMapFile();
+  virtual QString ChooseReplayFile();
   virtual void ShowErrorBox(const QString& text);
 
   void showEvent(QShowEvent* event) override;
@@ -130,6 +135,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void CreateClick(int localPlayer);
   void AddBotClick();
   void LoadMapClick();
+  void SaveReplayClick();
   void OptionsClick();
   void KeysClick();
   void AboutClick();
@@ -163,6 +169,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   bool shown_ = false;
   QTimer tick_;
   QTimer receive_;
+  RoundRecordings rounds_;  // the round in progress and the last one, for "Save replay..."
   HostLoop loop_{state_, *this};
 
   QWidget* client_ = nullptr;
@@ -183,6 +190,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* loadMap_ = nullptr;
   QAction* addBot_ = nullptr;
   QAction* removeBots_ = nullptr;
+  QAction* saveReplay_ = nullptr;
   QAction* startMultiplayer_ = nullptr;
   QAction* stopMultiplayer_ = nullptr;
   QAction* server_ = nullptr;
