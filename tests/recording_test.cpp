@@ -43,17 +43,6 @@ bool FileShows(const std::filesystem::path& file, const std::function<bool(const
   return false;
 }
 
-// The lines of a trace whose tick comes after `from` and not after `to`.
-std::string TicksBetween(const std::string& trace, int64_t from, int64_t to) {
-  std::istringstream lines(trace);
-  std::string kept;
-  for (std::string line; std::getline(lines, line);) {
-    const int64_t tick = std::stoll(line.substr(0, line.find(' ')));
-    if (tick > from && tick <= to) kept += line + "\n";
-  }
-  return kept;
-}
-
 struct Replay {
   Match Played;
   std::string Trace;
@@ -109,7 +98,7 @@ TEST(Recording, ARoundThatBeganMidGamePlaysBackFromItsState) {
   if (!early.empty()) {
     const Replay first = PlayBack(early);
     EXPECT_EQ(first.Played.StartTick, 0);
-    EXPECT_EQ(TicksBetween(first.Trace, 0, first.Played.Ticks), TicksBetween(live.str(), 0, first.Played.Ticks));
+    EXPECT_EQ(test::TicksBetween(first.Trace, 0, first.Played.Ticks), test::TicksBetween(live.str(), 0, first.Played.Ticks));
   }
   // Right after the game over, what is saved is the round it ended.
   const std::string saved = rounds.Saved(host.Loop.Ticks());
@@ -119,9 +108,9 @@ TEST(Recording, ARoundThatBeganMidGamePlaysBackFromItsState) {
   EXPECT_EQ(second.Problems, std::vector<std::string>{});
   EXPECT_GT(second.Played.StartTick, 0) << "it began mid-game";
   EXPECT_EQ(second.Played.Ticks, host.Loop.Ticks());
-  const std::string replayed = TicksBetween(second.Trace, second.Played.StartTick, second.Played.Ticks);
+  const std::string replayed = test::TicksBetween(second.Trace, second.Played.StartTick, second.Played.Ticks);
   EXPECT_NE(replayed.find(" MsgGameOver "), std::string::npos);
-  EXPECT_TRUE(replayed == TicksBetween(live.str(), second.Played.StartTick, second.Played.Ticks))
+  EXPECT_TRUE(replayed == test::TicksBetween(live.str(), second.Played.StartTick, second.Played.Ticks))
       << "the saved round's replay differs from what the host sent";
 }
 
