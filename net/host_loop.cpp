@@ -182,13 +182,15 @@ void HostLoop::RecordNow(MatchEvent& event) {
 void HostLoop::FollowRounds(bool byTick) {
   const bool began = state_.RoundsBegun != roundsSeen_;
   roundsSeen_ = state_.RoundsBegun;
-  const bool wasHosting = std::exchange(hosting_, state_.HostRole);
+  // A round is kept once there is an area to play in.
+  const bool recordable = state_.HostRole && state_.Area.Width != 0;
+  const bool wasRecordable = std::exchange(recordable_, recordable);
   // A game over read the map file again during the tick.
   if (recorder_ && began && byTick && state_.HostRole) recorder_->MapReadAgain(state_.MapFileName, ticks_);
   if (!rounds_) return;
-  if (!state_.HostRole) {
-    if (wasHosting) rounds_->Stop(ticks_);
-  } else if (began || !wasHosting) {
+  if (!recordable) {
+    if (wasRecordable) rounds_->Stop(ticks_);
+  } else if (began || !wasRecordable) {
     rounds_->Begin(state_, ticks_, began && byTick);
   }
 }

@@ -128,7 +128,7 @@ class HostLoop : private SessionEvents {
   MatchRecorder* recorder_ = nullptr;
   RoundRecordings* rounds_ = nullptr;
   uint32_t roundsSeen_ = 0;
-  bool hosting_ = false;  // as FollowRounds last saw it
+  bool recordable_ = false;  // as FollowRounds last saw it: hosting, with an area
 };
 
 }  // namespace detonia

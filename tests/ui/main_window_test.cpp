@@ -874,6 +874,7 @@ TEST_F(ComputerPlayersWindowTest, SaveReplaySavesTheRoundAGameOverEnded) {
   window->Loop().TraceSent(&live);
   const std::string file = (dir / "round.dtr").string();
   window->ReplayFileToChoose = QString::fromStdString(file);
+  window->Tick();  // the game runs, with no area yet
   window->Open("Bomber1");
   window->Item("SaveReplay1")->trigger();
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), NoReplayText);
