@@ -130,6 +130,9 @@ MatchRun::MatchRun(const Match& match, std::ostream* trace, GameHooks* viewer)
     // The round goes on from where it stood; the map is only what its next round reads.
     if (std::string error = LoadRoundState(match_.StartState, state); !error.empty()) hooks_->Problem(error);
     state.MapFileName = hexMap;
+    // A viewer shows the area as it stands.
+    state.GroundDirty = true;
+    if (state.Area.Width != 0) hooks_->FitViewToArea(state.Area.Width, state.Area.Height);
     if (!match_.MapBytes.empty()) std::memcpy(&outcome_.LastLoaded, match_.MapBytes.data(), AreaMapSize);
     tick_ = match_.StartTick;
     hooks_->Tick = tick_;
