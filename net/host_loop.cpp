@@ -133,6 +133,7 @@ void HostLoop::TickStep() {
   FollowRounds(true);
   if (sentTrace_) sentTrace_->flush();  // readable while the program runs
   if (receivedTrace_) receivedTrace_->flush();
+  if (recorder_) recorder_->Flush();
 }
 
 void HostLoop::Run(const volatile std::sig_atomic_t& stop) {

@@ -39,6 +39,9 @@ class MatchRecorder {
   // A round began by game over in tick `tick`, reading the map file again: a file that now
   // holds something else goes into the recording.
   void MapReadAgain(const std::string& fileName, int64_t tick);
+  // What was recorded reaches the file now (once a tick), so a recording can be read while the
+  // game goes on.
+  void Flush() { out_.flush(); }
   // The last lines of a recording that ends after tick `ticks`: "ticks N" and "end SHA256".
   std::string Ending(int64_t ticks) const;
   // Writes them; false when the stream failed at any point.

@@ -114,7 +114,56 @@ TEST(Recording, ARoundThatBeganMidGamePlaysBackFromItsState) {
       << "the saved round's replay differs from what the host sent";
 }
 
+// A game over reads the map file again: when it was changed meanwhile, the recording has what
+// the new round was played on.
+TEST(Recording, AMapFileChangedBetweenRoundsIsRecordedAsReadAgain) {
+  test::TempDir dir;
+  const std::string mapFile = (dir / "changing.dtm").string();
+  std::filesystem::copy_file(std::string(DETONIA_SOURCE_DIR) + "/maps/labyrinth.dtm", mapFile);
+  test::Machine host{5};
+  std::ostringstream live, text;
+  host.Loop.TraceSent(&live);
+  MatchRecorder recorder(text, host.State.Seed);
+  host.Loop.Record(&recorder);
+  ServerOptions options;
+  options.KillsLimit = 1;
+  host.Loop.ApplyOptions(options);
+  ASSERT_TRUE(host.Loop.LoadMap(mapFile));
+  ASSERT_TRUE(host.Loop.AddBot("Red bot 1", RedTeam, ClassBomber, BotLevel::Hard));
+  ASSERT_TRUE(host.Loop.AddBot("Blue bot 1", BlueTeam, ClassBomber, BotLevel::Hard));
+  // Read again at the round's end, it is another map.
+  std::filesystem::copy_file(Arena, mapFile, std::filesystem::copy_options::overwrite_existing);
+  for (int tick = 0; tick < 20000 && live.str().find(" MsgGameOver ") == std::string::npos; ++tick)
+    host.Loop.TickStep();
+  for (int tick = 0; tick < 30; ++tick) host.Loop.TickStep();
+  ASSERT_TRUE(recorder.Finish(host.Loop.Ticks()));
+  ASSERT_NE(live.str().find(" MsgGameOver "), std::string::npos);
+
+  const Replay replay = PlayBack(text.str());
+  EXPECT_NE(text.str().find(" mapfile-hex "), std::string::npos);
+  EXPECT_EQ(replay.Problems, std::vector<std::string>{});
+  // The machine's start-up came before its trace.
+  const int64_t ticks = host.Loop.Ticks();
+  EXPECT_TRUE(test::TicksBetween(replay.Trace, 0, ticks) == test::TicksBetween(live.str(), 0, ticks))
+      << "the replay's trace differs from what the host sent";
+}
+
 #ifdef DETONIA_GAME
+
+// A server stopped outright leaves its recording without its end: refused as cut short.
+TEST(Recording, AServerKilledLeavesARecordingThatIsRefused) {
+  test::TempDir dir;
+  const std::filesystem::path recording = dir / "game.dtr";
+  ChildProcess server({DETONIA_GAME, "--server", "--map", Arena, "--port", std::to_string(FreeLoopbackPort()),
+                       "--bots", "red:bomber:hard", "--record", recording.string()});
+  ASSERT_TRUE(FileShows(recording, [](const std::string& text) { return text.find("\nafter 0 bot ") != std::string::npos; }));
+  server.Signal(SIGKILL);
+  server.Wait();
+  ChildProcess sim({DETONIA_SIM_TOOL, recording.string()}, &dir);
+  EXPECT_EQ(sim.Wait(), 1);
+  EXPECT_NE(test::ReadText(dir / "errors.out").find("the replay is cut short"), std::string::npos)
+      << test::ReadText(dir / "errors.out");
+}
 
 TEST(Recording, TheServersGamePlaysBackToItsVeryTrace) {
   test::TempDir dir;
