@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "game/area_map.h"
+#include "game/computer_players.h"
+#include "game/game_state.h"
+#include "game/players.h"
+#include "game/round.h"
+#include "game/tick.h"
+#include "net/match_recorder.h"
 #include "net/messages.h"
 #include "net/session_frames.h"
 
@@ -160,6 +166,57 @@ std::string Seed(const fs::path& match) {
   return out;
 }
 
+// A round recorded mid-game, as the window saves one, with every kind of event a recording
+// has; also as a plain match, whose statements mutations can change without its checksum.
+void Recordings(const fs::path& out, const fs::path& mapFile) {
+  GameState state;
+  GameHooks hooks;
+  FormShow(state, hooks, 5);
+  LoadMapCommand(state, hooks, mapFile.string());
+  AddComputerPlayer(state, hooks, "Red bot 1", RedTeam, ClassBomber, BotLevel::Hard);
+  CreateLocalPlayer(state, hooks, 1, "Ann", BlueTeam, ClassEngineer);
+  for (int tick = 0; tick < 40; ++tick) DXTimer1Timer(state, hooks);
+  std::ostringstream text;
+  MatchRecorder recorder(text, state, 40);
+  const auto at = [](int64_t tick, bool after, MatchEvent event) {
+    event.Tick = tick;
+    event.After = after;
+    return event;
+  };
+  MatchEvent machine;
+  machine.What = MatchEvent::Kind::Machine;
+  machine.Machine = MachineEventOf(MachineEvent::Kind::SessionOpens);
+  recorder.Record(at(40, true, machine));
+  machine.Machine = MachineEventOf(MachineEvent::Kind::Joins, 2);
+  machine.Machine.Name = "Client";
+  recorder.Record(at(41, true, machine));
+  machine.Machine = MachineEventOf(MachineEvent::Kind::Requests, 2);
+  machine.Machine.Request = MsgJoinRequest{1, {}, RedTeam, ClassBomber};
+  machine.Machine.Request.Name.Assign("Bo");
+  recorder.Record(at(42, true, machine));
+  machine.Machine = MachineEventOf(MachineEvent::Kind::Input, 2);
+  machine.Machine.Input = {InputRight | InputActionOne, 0};
+  recorder.Record(at(43, true, machine));
+  recorder.Keys(45, 1, InputDown);
+  MatchEvent map;
+  map.What = MatchEvent::Kind::MapFile;
+  map.MapBytes = MapFileBytes(mapFile.string());
+  recorder.Record(at(50, false, map));
+  machine.Machine = MachineEventOf(MachineEvent::Kind::Leaves, 2);
+  recorder.Record(at(60, true, machine));
+  MatchEvent bots;
+  bots.What = MatchEvent::Kind::RemoveBots;
+  recorder.Record(at(70, true, bots));
+  machine.Machine = MachineEventOf(MachineEvent::Kind::SessionCloses);
+  recorder.Record(at(80, true, machine));
+  recorder.Finish(90);
+  const std::string replay = text.str();
+  Write(out / "round.dtr", replay);
+  std::string plain = replay.substr(0, replay.rfind("end "));
+  plain.replace(0, plain.find('\n'), "detonia-match 1");
+  Write(out / "round.match", plain);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +241,7 @@ int main(int argc, char** argv) {
   std::vector<fs::path> matches = FilesEndingIn(source / "tests" / "matches", ".match");
   for (const fs::path& match : FilesEndingIn(source / "maps", ".match")) matches.push_back(match);
   for (const fs::path& match : matches) Write(out / "match" / match.filename(), Seed(match));
+  Recordings(out / "match", source / "maps" / "arena.dtm");
   const std::vector<std::pair<const char*, std::string>> options = {
       {"startup", "NO\r\nNO\r\nYES\r\n"}, {"all_on", "YES\r\nYES\r\nYES\r\n"},
       {"lf_ends", "YES\nNO\nYES\n"},      {"cr_ends", "NO\rYES\rNO\r"},

@@ -65,6 +65,7 @@ struct GameState {
   int32_t BonusTicks = 0;
   uint8_t FlagPhase = 0;
   bool RoundOver = false;
+  uint32_t RoundsBegun = 0;  // counts RestartArea, for those that follow the rounds (a recording)
   bool GroundDirty = false;  // the whole ground picture: an area loaded, the settings changed
   // Cells whose ground picture changed since the last frame, row by row from column 1, row 1.
   std::bitset<MaxAreaSize * MaxAreaSize> GroundDirtyCells;

@@ -53,6 +53,7 @@ bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileN
 }
 
 bool RestartArea(GameState& state, GameHooks& hooks) {
+  ++state.RoundsBegun;
   ResetRound(state, hooks);
   state.CreateEnabled[1] = state.CreateEnabled[2] = true;
   hooks.MenuStateChanged();

@@ -15,6 +15,7 @@
 #include "net/enet_session.h"
 #include "net/host_loop.h"
 #include "net/machine_files.h"
+#include "net/match_recorder.h"
 #include "net/rate_limit.h"
 #include "net/shipped_maps.h"
 #include "net/windowless_hooks.h"
@@ -67,6 +68,8 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
       config.TraceFile = value;
     } else if (key == "--state") {
       config.StateFile = value;
+    } else if (key == "--record") {
+      config.RecordFile = value;
     } else if (key == "--seed") {
       uint64_t seed = 0;
       const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seed);
@@ -99,8 +102,9 @@ std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>&
 }
 
 int RunDedicatedServer(const ServerConfig& config) {
-  std::ofstream traceFile;
+  std::ofstream traceFile, recordFile;
   if (!OpenTraceFile(config.TraceFile, traceFile, "detonia server")) return 1;
+  if (!OpenTraceFile(config.RecordFile, recordFile, "detonia server")) return 1;
   WindowlessMachine machine("detonia server");
   GameState& state = machine.State;
   WindowlessHooks& hooks = machine.Hooks;
@@ -114,14 +118,16 @@ int RunDedicatedServer(const ServerConfig& config) {
   };
 
   FormShow(state, hooks, config.Seed);
-  if (config.Options) ApplyServerOptions(state, hooks, *config.Options);
-  if (!LoadMapCommand(state, hooks, config.MapFile)) return 1;
+  std::optional<MatchRecorder> recorder;
+  if (recordFile.is_open()) loop.Record(&recorder.emplace(recordFile, state.Seed));
+  if (config.Options) loop.ApplyOptions(*config.Options);
+  if (!loop.LoadMap(config.MapFile)) return 1;
   for (const BotEntry& bot : config.Bots) {
     if (!TeamInArea(state.Area, bot.Team)) {
       std::cerr << "detonia server: the map has no " << TeamShortName(bot.Team) << " team for a computer player\n";
       return 1;
     }
-    AddComputerPlayer(state, hooks, ProposeBotName(state, bot.Team), bot.Team, bot.Class, bot.Level);
+    loop.AddBot(ProposeBotName(state, bot.Team), bot.Team, bot.Class, bot.Level);
   }
 
   HostOptions host{config.SessionName, config.PlayerName, config.Port ? config.Port : DefaultPort, config.Password};
@@ -136,10 +142,14 @@ int RunDedicatedServer(const ServerConfig& config) {
   // No more ticks: what was sent reaches every machine before the session ends.
   loop.Shutdown(ShutdownLingerMilliseconds);
   traceFile.flush();
-  const int status = WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &hooks.LastLoaded,
-                                    hooks.GamesOver, "detonia server")
-                         ? 0
-                         : 1;
+  int status = WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &hooks.LastLoaded,
+                              hooks.GamesOver, "detonia server")
+                   ? 0
+                   : 1;
+  if (recorder && !recorder->Finish(loop.Ticks())) {
+    std::cerr << "detonia server: " << config.RecordFile << " cannot be written\n";
+    status = 1;
+  }
   std::cout << "Detonia server: stopped" << std::endl;
   return status;
 }

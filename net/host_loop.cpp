@@ -1,12 +1,15 @@
 #include "net/host_loop.h"
 
 #include <thread>
+#include <utility>
 
 #include "game/computer_players.h"
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/tick.h"
+#include "net/match.h"
+#include "net/match_recorder.h"
 #include "net/messages.h"
 #include "net/trace.h"
 
@@ -22,6 +25,12 @@ void StopSignalled(int) { stopSignalled = 1; }
 HostLoop::HostLoop(GameState& state, GameHooks& hooks) : state_(state), hooks_(hooks), play_(state, hooks) {
   play_.ShowChat = [this](const MsgChat& chat) {
     if (ShowChat) ShowChat(chat);
+  };
+  play_.HostApplies = [this](const MachineEvent& machine) {
+    MatchEvent event;
+    event.What = MatchEvent::Kind::Machine;
+    event.Machine = machine;
+    RecordNow(event);
   };
 }
 
@@ -48,9 +57,10 @@ std::string HostLoop::Host(const HostOptions& options) {
   Retire();
   session_ = std::move(opened.Opened);
   play_.Attach(session_.get());
-  state_.SlotMap = {};
   state_.HostRole = true;
   state_.ClientRole = false;
+  play_.Apply(MachineEventOf(MachineEvent::Kind::SessionOpens));
+  FollowRounds(false);
   return {};
 }
 
@@ -65,11 +75,12 @@ std::string HostLoop::Join(const JoinOptions& options) {
 
 void HostLoop::CloseSession() {
   if (!session_) return;
-  if (state_.HostRole && session_->IsOpen()) RemoveMachinesPlayers(state_, hooks_);
+  if (state_.HostRole && session_->IsOpen()) play_.Apply(MachineEventOf(MachineEvent::Kind::SessionCloses));
   state_.SlotMap = {};
   const bool wasClient = state_.ClientRole && session_->Phase() != SessionPhase::Connecting;
   Retire();
   if (wasClient) BecomeAlone(state_, hooks_);
+  FollowRounds(false);
 }
 
 void HostLoop::Shutdown(int lingerMilliseconds) {
@@ -105,6 +116,7 @@ Session* HostLoop::Connecting() const {
 
 void HostLoop::ReceiveStep() {
   if (session_) session_->Poll();
+  FollowRounds(false);
 }
 
 void HostLoop::TickStep() {
@@ -113,9 +125,15 @@ void HostLoop::TickStep() {
   for (auto& closing : closing_) closing->Pump();
   std::erase_if(closing_, [](const auto& s) { return s->Phase() == SessionPhase::Closed; });
   ++ticks_;
+  // The keys this tick reads (only a local player's slot reads them).
+  if (MatchRecorder* recording = Recording())
+    for (int local = 1; local <= LocalPlayerCount; ++local)
+      if (state_.LocalSlot[local] != 0) recording->Keys(ticks_, local, hooks_.ReadKeys(local) & InputKeyBits);
   DXTimer1Timer(state_, hooks_);
+  FollowRounds(true);
   if (sentTrace_) sentTrace_->flush();  // readable while the program runs
   if (receivedTrace_) receivedTrace_->flush();
+  if (recorder_) recorder_->Flush();
 }
 
 void HostLoop::Run(const volatile std::sig_atomic_t& stop) {
@@ -146,6 +164,95 @@ void HostLoop::RunUntilStopSignal() {
   std::signal(SIGINT, StopSignalled);
   std::signal(SIGTERM, StopSignalled);
   Run(stopSignalled);
+}
+
+MatchRecorder* HostLoop::Recording() const {
+  if (!state_.HostRole) return nullptr;
+  if (recorder_) return recorder_;
+  return rounds_ ? rounds_->Current() : nullptr;
+}
+
+void HostLoop::RecordNow(MatchEvent& event) {
+  MatchRecorder* recording = Recording();
+  if (!recording) return;
+  event.Tick = ticks_;
+  event.After = true;
+  recording->Record(event);
+}
+
+void HostLoop::FollowRounds(bool byTick) {
+  const bool began = state_.RoundsBegun != roundsSeen_;
+  roundsSeen_ = state_.RoundsBegun;
+  // A round is kept once there is an area to play in.
+  const bool recordable = state_.HostRole && state_.Area.Width != 0;
+  const bool wasRecordable = std::exchange(recordable_, recordable);
+  // A game over read the map file again during the tick.
+  if (recorder_ && began && byTick && state_.HostRole) recorder_->MapReadAgain(state_.MapFileName, ticks_);
+  if (!rounds_) return;
+  if (!recordable) {
+    if (wasRecordable) rounds_->Stop(ticks_);
+  } else if (began || !wasRecordable) {
+    rounds_->Begin(state_, ticks_, began && byTick);
+  }
+}
+
+namespace {
+
+MatchEvent Command(MatchEvent::Kind what) {
+  MatchEvent event;
+  event.What = what;
+  return event;
+}
+
+}  // namespace
+
+bool HostLoop::LoadMap(const std::string& fileName) {
+  MatchEvent event = Command(MatchEvent::Kind::LoadMap);
+  if (Recording()) event.MapBytes = MapFileBytes(fileName);
+  RecordNow(event);
+  const bool loaded = LoadMapCommand(state_, hooks_, fileName);
+  FollowRounds(false);
+  return loaded;
+}
+
+void HostLoop::ApplyOptions(const ServerOptions& options) {
+  MatchEvent event = Command(MatchEvent::Kind::Settings);
+  event.Options = options;
+  RecordNow(event);
+  ApplyServerOptions(state_, hooks_, options);
+}
+
+bool HostLoop::CreateLocal(int player, const std::string& name, int team, int playerClass) {
+  MatchEvent event = Command(MatchEvent::Kind::Create);
+  event.Player = player;
+  event.Name = name;
+  event.Team = team;
+  event.Class = playerClass;
+  RecordNow(event);
+  return CreateLocalPlayer(state_, hooks_, player, name, team, playerClass);
+}
+
+void HostLoop::DestroyLocal(int player) {
+  MatchEvent event = Command(MatchEvent::Kind::Destroy);
+  event.Player = player;
+  RecordNow(event);
+  DestroyLocalPlayer(state_, hooks_, player);
+}
+
+bool HostLoop::AddBot(const std::string& name, int team, int playerClass, BotLevel level) {
+  MatchEvent event = Command(MatchEvent::Kind::Bot);
+  event.Name = name;
+  event.Team = team;
+  event.Class = playerClass;
+  event.Level = level;
+  RecordNow(event);
+  return AddComputerPlayer(state_, hooks_, name, team, playerClass, level);
+}
+
+void HostLoop::RemoveBots() {
+  MatchEvent event = Command(MatchEvent::Kind::RemoveBots);
+  RecordNow(event);
+  RemoveComputerPlayers(state_, hooks_);
 }
 
 void HostLoop::OnAddPlayer(const SessionPlayer& player) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/bot_brain.h"
 #include "game/game_hooks.h"
+#include "game/round.h"
 #include "net/enet_session.h"
 #include "net/net_play.h"
 #include "net/session.h"
@@ -21,6 +23,9 @@
 namespace detonia {
 
 struct GameState;
+struct MatchEvent;
+class MatchRecorder;
+class RoundRecordings;
 
 inline constexpr auto TickPeriod = std::chrono::milliseconds(30);
 // How long a program that stops waits for what it sent to be delivered.
@@ -74,6 +79,20 @@ class HostLoop : private SessionEvents {
   void RunUntilStopSignal();
   std::function<bool()> Finished;
 
+  // The host's own commands, as the menus and the server's start-up give them; each goes into
+  // the recording too.
+  bool LoadMap(const std::string& fileName);
+  void ApplyOptions(const ServerOptions& options);
+  bool CreateLocal(int player, const std::string& name, int team, int playerClass);
+  void DestroyLocal(int player);
+  bool AddBot(const std::string& name, int team, int playerClass, BotLevel level);
+  void RemoveBots();
+
+  // While this machine is the host, its game is recorded: whole from now on into `recorder`
+  // (the dedicated server), or round by round into `rounds` (the window). Null stops it.
+  void Record(MatchRecorder* recorder) { recorder_ = recorder; }
+  void KeepRounds(RoundRecordings* rounds) { rounds_ = rounds; }
+
   // Every message sent ("TICK RECIPIENT NAME HEX") and received ("TICK SENDER NAME HEX").
   void TraceSent(std::ostream* out) { sentTrace_ = out; }
   void TraceReceived(std::ostream* out) { receivedTrace_ = out; }
@@ -91,6 +110,10 @@ class HostLoop : private SessionEvents {
   void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override;
   void OnSessionLost() override;
   void OnJoinFailed(const std::string& why) override;
+  MatchRecorder* Recording() const;
+  void RecordNow(MatchEvent& event);  // an event between ticks: it carries the last tick's number
+  // After each step and command: a round that began, or a change of role, moves the recording.
+  void FollowRounds(bool byTick);
   void Retire();         // the current session goes to the closing list
   void FinishClosing();  // waits for the closing sessions (each within its linger)
 
@@ -102,6 +125,10 @@ class HostLoop : private SessionEvents {
   int64_t ticks_ = 0;
   std::ostream* sentTrace_ = nullptr;
   std::ostream* receivedTrace_ = nullptr;
+  MatchRecorder* recorder_ = nullptr;
+  RoundRecordings* rounds_ = nullptr;
+  uint32_t roundsSeen_ = 0;
+  bool recordable_ = false;  // as FollowRounds last saw it: hosting, with an area
 };
 
 }  // namespace detonia

@@ -10,8 +10,10 @@
 #include "game/bot_lineup.h"
 #include "game/computer_players.h"
 #include "game/game_hooks.h"
+#include "game/round_state.h"
 #include "game/tick.h"
 #include "net/messages.h"
+#include "net/sha256.h"
 #include "net/trace.h"
 
 namespace detonia {
@@ -34,7 +36,16 @@ bool SplitWords(std::string_view line, std::vector<std::string>& words, std::str
       while (i < line.size()) {
         char d = line[i++];
         if (d == '"') { closed = true; break; }
-        if (d == '\\' && i < line.size()) d = line[i++];
+        if (d == '\\' && i < line.size()) {
+          d = line[i++];
+          // \xHH is the byte HH, so that any name fits on its line.
+          uint8_t byte = 0;
+          if (d == 'x' && i + 2 <= line.size() &&
+              std::from_chars(line.data() + i, line.data() + i + 2, byte, 16).ptr == line.data() + i + 2) {
+            d = static_cast<char>(byte);
+            i += 2;
+          }
+        }
         word += d;
       }
       if (!closed) { error = "a quoted text is not closed"; return false; }
@@ -109,20 +120,39 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// A map file's bytes as a recording keeps them: at most a map's size ("-" for none).
+bool ParseMapFileHex(const std::string& text, std::vector<uint8_t>& bytes) {
+  if (text == "-") {
+    bytes.clear();
+    return true;
+  }
+  return ParseHex(text, bytes) && bytes.size() <= AreaMapSize;
+}
+
+bool ParseSha256(const std::string& text, std::string& sha) {
+  if (text.size() != 64 || text.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  sha = text;
+  return true;
+}
+
+bool ParseMachineId(const std::string& word, int32_t& id) { return ParseNumber(word, id) && id >= 1; }
+
 bool IsQuoted(const std::string& word) { return !word.empty() && word[0] == '"'; }
 std::string Unquoted(const std::string& word) { return IsQuoted(word) ? word.substr(1) : word; }
 
 // One "at TICK ..." line.
 bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::path& baseDir,
                 MatchEvent& event, std::string& error) {
-  if (words.size() < 3 || !ParseNumber(words[1], event.Tick) || event.Tick < 1) {
-    error = "an event is written: at TICK WHAT ..., with TICK 1 or more";
+  event.After = words[0] == "after";
+  if (words.size() < 3 || !ParseNumber(words[1], event.Tick) || event.Tick < (event.After ? 0 : 1)) {
+    error = event.After ? "an event is written: after TICK WHAT ..., with TICK 0 or more"
+                        : "an event is written: at TICK WHAT ..., with TICK 1 or more";
     return false;
   }
   const std::string& what = words[2];
   auto arguments = [&](size_t count, const char* form) {
     if (words.size() == count + 3) return true;
-    error = std::string("write: at TICK ") + form;
+    error = std::string("write: ") + words[0] + " TICK " + form;
     return false;
   };
   if (what == "create") {
@@ -165,8 +195,59 @@ bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::pa
     if (!ParseLocalPlayer(words[3], event.Player)) { error = "destroy names player one or two"; return false; }
   } else if (what == "loadmap") {
     event.What = MatchEvent::Kind::LoadMap;
-    if (!arguments(1, "loadmap PATH")) return false;
+    if (words.size() == 5) {
+      if (!ParseSha256(words[4], event.MapSha256)) { error = "a map's checksum is its SHA-256 in 64 hex digits"; return false; }
+    } else if (!arguments(1, "loadmap PATH [SHA256]")) {
+      return false;
+    }
     event.MapPath = (baseDir / Unquoted(words[3])).string();
+  } else if (what == "loadmap-hex" || what == "mapfile-hex") {
+    event.What = what == "loadmap-hex" ? MatchEvent::Kind::LoadMap : MatchEvent::Kind::MapFile;
+    if (!arguments(1, (what + " HEX").c_str())) return false;
+    if (!ParseMapFileHex(words[3], event.MapBytes)) { error = "a map file's bytes are at most 1675 in hex, or -"; return false; }
+  } else if (what == "remove-bots") {
+    event.What = MatchEvent::Kind::RemoveBots;
+    if (!arguments(0, "remove-bots")) return false;
+  } else if (what == "session-open" || what == "session-close") {
+    event.What = MatchEvent::Kind::Machine;
+    if (!arguments(0, what.c_str())) return false;
+    event.Machine.What = what == "session-open" ? MachineEvent::Kind::SessionOpens : MachineEvent::Kind::SessionCloses;
+  } else if (what == "join" || what == "leave" || what == "request" || what == "input") {
+    event.What = MatchEvent::Kind::Machine;
+    MachineEvent& machine = event.Machine;
+    const size_t count = what == "join" ? 2 : what == "leave" ? 1 : what == "request" ? 5 : 3;
+    const char* form = what == "join"      ? "join ID \"NAME\""
+                       : what == "leave"   ? "leave ID"
+                       : what == "request" ? "request ID one|two \"NAME\" TEAM CLASS"
+                                           : "input ID WORD1 WORD2";
+    if (!arguments(count, form)) return false;
+    if (!ParseMachineId(words[3], machine.Machine)) { error = "a machine's id is 1 to 2147483647"; return false; }
+    if (what == "join") {
+      machine.What = MachineEvent::Kind::Joins;
+      machine.Name = Unquoted(words[4]);
+    } else if (what == "leave") {
+      machine.What = MachineEvent::Kind::Leaves;
+    } else if (what == "request") {
+      machine.What = MachineEvent::Kind::Requests;
+      MsgJoinRequest& request = machine.Request;
+      int player = 0, team = 0, playerClass = 0;
+      if (!ParseLocalPlayer(words[4], player)) { error = "request names player one or two"; return false; }
+      if (!ParseNumber(words[6], team) || !IsTeamNumber(team)) { error = "the team is 1 to 4"; return false; }
+      if (!ParseNumber(words[7], playerClass) || (playerClass != ClassBomber && playerClass != ClassEngineer)) {
+        error = "the class is 1 (Bomber) or 2 (Engineer)";
+        return false;
+      }
+      request.PlayerNumber = static_cast<uint8_t>(player);
+      request.Name.Assign(Unquoted(words[5]));
+      request.Team = static_cast<uint8_t>(team);
+      request.Class = static_cast<uint8_t>(playerClass);
+    } else {
+      machine.What = MachineEvent::Kind::Input;
+      if (!ParseNumber(words[4], machine.Input.WordOne) || !ParseNumber(words[5], machine.Input.WordTwo)) {
+        error = "an input word is 0 to 0xffff";
+        return false;
+      }
+    }
   } else if (what == "settings") {
     event.What = MatchEvent::Kind::Settings;
     if (!ParseSettings(words, 3, event.Options, error)) return false;
@@ -179,11 +260,36 @@ bool ParseEvent(const std::vector<std::string>& words, const std::filesystem::pa
 
 }  // namespace
 
+namespace {
+
+constexpr char MatchHeader[] = "detonia-match";
+constexpr char ReplayHeader[] = "detonia-replay";
+
+// A recording's last line, "end SHA256", carries the checksum of everything before it: a file
+// cut short has none, a damaged one another.
+std::string CheckEndLine(std::string_view text, std::string_view& body) {
+  std::string_view rest = text;
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+  const size_t lineStart = rest.rfind('\n') + 1;  // 0 when there is one line
+  const std::string_view last = rest.substr(lineStart);
+  body = text.substr(0, lineStart);
+  if (last.substr(0, 4) != "end ") return "the replay is cut short: its last line is not its end line";
+  if (last.substr(4) != DigestHex(Sha256(BytesOf(body))))
+    return "the replay is damaged: its checksum does not match what it holds";
+  return {};
+}
+
+// The order events run in: those at T just before tick T, those after T right after it.
+int64_t RunOrder(const MatchEvent& event) { return event.After ? 2 * event.Tick : 2 * event.Tick - 1; }
+
+}  // namespace
+
 MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir) {
   MatchParse result;
   Match match;
   bool sawHeader = false;
   bool sawTicks = false;
+  bool replay = false;
   int lineNumber = 0;
   std::istringstream lines{std::string(text)};
   std::string line;
@@ -198,11 +304,24 @@ MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDi
     if (words.empty()) continue;
     const std::string& key = words[0];
     if (!sawHeader) {
-      if (key != "detonia-match" || words.size() != 2 || words[1] != "1") {
-        fail("a match file begins with: detonia-match 1");
+      if ((key != MatchHeader && key != ReplayHeader) || words.size() != 2 || words[1] != "1") {
+        fail("a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
         break;
       }
       sawHeader = true;
+      replay = key == ReplayHeader;
+      if (replay) {
+        std::string_view body;
+        if (const std::string problem = CheckEndLine(text, body); !problem.empty()) {
+          const auto lastLine = std::count(body.begin(), body.end(), '\n') + 1;
+          result.Errors.push_back(std::to_string(lastLine) + ": " + problem);
+          break;
+        }
+        // Everything before the end line is read as any match.
+        lines.str(std::string(body));
+        lines.clear();
+        for (int skip = 0; skip < lineNumber; ++skip) std::getline(lines, line);
+      }
       continue;
     }
     if (key == "seed") {
@@ -212,16 +331,25 @@ MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDi
     } else if (key == "settings") {
       if (!ParseSettings(words, 1, match.Settings, error)) fail(error);
     } else if (key == "map") {
-      if (words.size() != 2) fail("write: map PATH");
+      match.MapLine = lineNumber;
+      if (words.size() == 3 && !ParseSha256(words[2], match.MapSha256))
+        fail("a map's checksum is its SHA-256 in 64 hex digits");
+      else if (words.size() != 2 && words.size() != 3) fail("write: map PATH [SHA256]");
       else match.MapPath = (baseDir / Unquoted(words[1])).string();
     } else if (key == "map-hex") {
       if (words.size() != 2 || !ParseHex(words[1], match.MapBytes) || match.MapBytes.size() != AreaMapSize)
         fail("write: map-hex and the 1675 bytes of a map in hex");
+    } else if (key == "round-state") {
+      if (words.size() != 3 || !ParseNumber(words[1], match.StartTick) || match.StartTick < 0 ||
+          match.StartTick > MaxTicks || !ParseHex(words[2], match.StartState) || match.StartState.empty())
+        fail("write: round-state TICK HEX");
+      else if (GameState scratch; !(error = LoadRoundState(match.StartState, scratch)).empty())
+        fail(error);
     } else if (key == "ticks") {
       if (words.size() != 2 || !ParseNumber(words[1], match.Ticks) || match.Ticks < 0 || match.Ticks > MaxTicks)
         fail("write: ticks N, with N from 0 to 100000000");
       else sawTicks = true;
-    } else if (key == "at") {
+    } else if (key == "at" || key == "after") {
       MatchEvent event;
       event.Line = lineNumber;
       if (!ParseEvent(words, baseDir, event, error)) fail(error);
@@ -230,20 +358,47 @@ MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDi
       fail("unknown line " + key);
     }
   }
-  if (!sawHeader && result.Errors.empty()) result.Errors.push_back("1: a match file begins with: detonia-match 1");
-  if (sawHeader && !sawTicks) result.Errors.push_back(std::to_string(lineNumber) + ": the match needs a ticks line");
+  if (!sawHeader && result.Errors.empty())
+    result.Errors.push_back("1: a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
+  if (!result.Errors.empty()) return result;
+  if (!sawTicks) result.Errors.push_back(std::to_string(lineNumber) + ": the match needs a ticks line");
   if (!match.MapPath.empty() && !match.MapBytes.empty())
     result.Errors.push_back("the match has both map and map-hex");
-  for (const MatchEvent& event : match.Events)
+  if (!match.StartState.empty() && !match.MapPath.empty())
+    result.Errors.push_back("a match from a round's state names its map with map-hex");
+  if (sawTicks && match.StartTick > match.Ticks)
+    result.Errors.push_back("the round state's tick " + std::to_string(match.StartTick) + " comes after the last tick " +
+                            std::to_string(match.Ticks));
+  for (const MatchEvent& event : match.Events) {
     if (sawTicks && event.Tick > match.Ticks)
       result.Errors.push_back(std::to_string(event.Line) + ": tick " + std::to_string(event.Tick) +
                               " comes after the last tick " + std::to_string(match.Ticks));
+    else if (RunOrder(event) < 2 * match.StartTick)
+      result.Errors.push_back(std::to_string(event.Line) + ": tick " + std::to_string(event.Tick) +
+                              " comes before the round state's tick " + std::to_string(match.StartTick));
+  }
   if (!result.Errors.empty()) return result;
   std::stable_sort(match.Events.begin(), match.Events.end(),
-                   [](const MatchEvent& a, const MatchEvent& b) { return a.Tick < b.Tick; });
+                   [](const MatchEvent& a, const MatchEvent& b) { return RunOrder(a) < RunOrder(b); });
   result.Parsed = std::move(match);
   return result;
 }
+
+namespace {
+
+// "" when the file holds what the checksum says.
+std::string CheckMapFile(int line, const std::string& path, const std::string& sha) {
+  if (sha.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) return std::to_string(line) + ": the map " + path + " cannot be read";
+  if (DigestHex(Sha256(BytesOf(bytes.str()))) != sha)
+    return std::to_string(line) + ": the map " + path + " is not the map this match was made for (its checksum differs)";
+  return {};
+}
+
+}  // namespace
 
 MatchParse ReadMatchFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -254,7 +409,103 @@ MatchParse ReadMatchFile(const std::filesystem::path& file) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseMatch(text.str(), file.parent_path());
+  MatchParse result = ParseMatch(text.str(), file.parent_path());
+  if (!result.Parsed) return result;
+  std::vector<std::string> problems;
+  if (std::string problem = CheckMapFile(result.Parsed->MapLine, result.Parsed->MapPath, result.Parsed->MapSha256);
+      !problem.empty())
+    problems.push_back(problem);
+  for (const MatchEvent& event : result.Parsed->Events)
+    if (event.What == MatchEvent::Kind::LoadMap)
+      if (std::string problem = CheckMapFile(event.Line, event.MapPath, event.MapSha256); !problem.empty())
+        problems.push_back(problem);
+  if (!problems.empty()) {
+    result.Parsed.reset();
+    result.Errors = std::move(problems);
+  }
+  return result;
+}
+
+std::string HexText(std::span<const uint8_t> bytes) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const uint8_t byte : bytes) {
+    hex += Digits[byte >> 4];
+    hex += Digits[byte & 15];
+  }
+  return hex;
+}
+
+std::string QuotedName(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      quoted += "\\x" + HexText({&byte, 1});
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+namespace {
+
+const char* LocalPlayerWord(int player) { return player == 1 ? "one" : "two"; }
+
+std::string SettingsWords(const ServerOptions& options) {
+  return "flags=" + std::to_string(options.FlagsEnabled) + " score=" + std::to_string(options.ScoreEnabled) +
+         " random=" + std::to_string(options.RandomBonuses) + " reset=" + std::to_string(options.ResetBonusesOnDeath) +
+         " mines=" + std::to_string(options.MinesEnabled) +
+         " kills=" + std::to_string(std::max<int32_t>(options.KillsLimit, 1));
+}
+
+std::string MapBytesWord(const std::vector<uint8_t>& bytes) { return bytes.empty() ? "-" : HexText(bytes); }
+
+std::string MachineWords(const MachineEvent& machine) {
+  const std::string id = std::to_string(machine.Machine);
+  switch (machine.What) {
+    case MachineEvent::Kind::SessionOpens: return "session-open";
+    case MachineEvent::Kind::SessionCloses: return "session-close";
+    case MachineEvent::Kind::Joins: return "join " + id + " " + QuotedName(machine.Name);
+    case MachineEvent::Kind::Leaves: return "leave " + id;
+    case MachineEvent::Kind::Input:
+      return "input " + id + " " + std::to_string(machine.Input.WordOne) + " " + std::to_string(machine.Input.WordTwo);
+    case MachineEvent::Kind::Requests:
+      return "request " + id + " " + LocalPlayerWord(machine.Request.PlayerNumber) + " " +
+             QuotedName(machine.Request.Name.View()) + " " + std::to_string(machine.Request.Team) + " " +
+             std::to_string(machine.Request.Class);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FormatMatchEvent(const MatchEvent& event) {
+  std::string line = (event.After ? "after " : "at ") + std::to_string(event.Tick) + " ";
+  const char* who = LocalPlayerWord(event.Player);
+  switch (event.What) {
+    case MatchEvent::Kind::Create:
+      return line + "create " + who + " " + QuotedName(event.Name) + " " + std::to_string(event.Team) + " " +
+             std::to_string(event.Class);
+    case MatchEvent::Kind::Keys: return line + "keys " + who + " " + std::to_string(event.Keys);
+    case MatchEvent::Kind::Destroy: return line + "destroy " + who;
+    case MatchEvent::Kind::LoadMap:
+      if (event.MapPath.empty()) return line + "loadmap-hex " + MapBytesWord(event.MapBytes);
+      return line + "loadmap " + QuotedName(event.MapPath) + (event.MapSha256.empty() ? "" : " " + event.MapSha256);
+    case MatchEvent::Kind::MapFile: return line + "mapfile-hex " + MapBytesWord(event.MapBytes);
+    case MatchEvent::Kind::Settings: return line + "settings " + SettingsWords(event.Options);
+    case MatchEvent::Kind::Bot:
+      return line + "bot " + QuotedName(event.Name) + " " + std::to_string(event.Team) + " " +
+             std::to_string(event.Class) + " " + BotLevelName(event.Level);
+    case MatchEvent::Kind::RemoveBots: return line + "remove-bots";
+    case MatchEvent::Kind::Machine: return line + MachineWords(event.Machine);
+  }
+  return line;
 }
 
 }  // namespace detonia

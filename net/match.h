@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,40 +14,60 @@
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/machines.h"
 #include "game/round.h"
 #include "game/state_report.h"
 
 namespace detonia {
 
 struct MatchEvent {
-  enum class Kind { Create, Keys, Destroy, LoadMap, Settings, Bot };
+  enum class Kind { Create, Keys, Destroy, LoadMap, Settings, Bot, RemoveBots, MapFile, Machine };
   Kind What = Kind::Create;
-  int64_t Tick = 0;
+  int64_t Tick = 0;    // the tick its messages carry
+  bool After = false;  // "after T": right after tick T ran; "at T": just before tick T
   int Line = 0;
   int Player = 0;  // local player 1 or 2
   std::string Name;
   int Team = 0;
   int Class = 0;
   uint16_t Keys = 0;
-  std::string MapPath;  // resolved against the match file's folder
+  std::string MapPath;            // resolved against the match file's folder
+  std::string MapSha256;          // loadmap PATH SHA256: what the file must hold, in hex; empty: unchecked
+  std::vector<uint8_t> MapBytes;  // loadmap-hex, mapfile-hex: the file's bytes (at most 1675)
   ServerOptions Options;
   BotLevel Level = BotLevel::Normal;  // a computer player's
+  MachineEvent Machine;               // what the session brought
 };
 
 struct Match {
   std::optional<uint64_t> Seed;
   ServerOptions Settings;
   std::string MapPath;             // "map", resolved; empty when none
+  std::string MapSha256;           // "map PATH SHA256"
+  int MapLine = 0;
   std::vector<uint8_t> MapBytes;   // "map-hex"
-  int64_t Ticks = 0;
-  std::vector<MatchEvent> Events;  // by tick, then in file order
+  int64_t Ticks = 0;               // the last tick to run
+  std::vector<MatchEvent> Events;  // in the order they run
+  // "round-state TICK HEX": the game as it stood after tick StartTick, where the run begins
+  // (the map of map-hex is then only the file the next rounds read again).
+  int64_t StartTick = 0;
+  std::vector<uint8_t> StartState;
 };
+
+// One statement of a match, as ParseMatch reads it back ("at T ..." or "after T ...").
+std::string FormatMatchEvent(const MatchEvent& event);
+// A name written between quotes, with what would break the line escaped.
+std::string QuotedName(std::string_view name);
+std::string HexText(std::span<const uint8_t> bytes);
 
 struct MatchParse {
   std::optional<Match> Parsed;
   std::vector<std::string> Errors;  // "LINE: what is wrong"
 };
+// A text beginning "detonia-replay 1" is a recording: it must end with "end SHA256" over all
+// that comes before that line, else it is cut or damaged and refused.
 MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir);
+// Also refuses a match whose map files do not hold what their checksums say.
 MatchParse ReadMatchFile(const std::filesystem::path& file);
 
 struct MatchOutcome {
@@ -79,7 +100,10 @@ class MatchRun {
   Match match_;
   MatchOutcome outcome_;
   std::unique_ptr<SimHooks> hooks_;
-  std::filesystem::path hexFile_;  // a map-hex map, kept on disk for the rounds that read it again
+  // Maps given in hex are kept on disk, for the load and for the rounds that read them again.
+  std::string WriteMapFile(const std::vector<uint8_t>& bytes);
+  void RunEvents(bool after);
+  std::filesystem::path hexFile_;
   int64_t tick_ = 0;
   size_t nextEvent_ = 0;
 };

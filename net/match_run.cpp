@@ -1,19 +1,17 @@
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "game/area_map.h"
 #include "game/computer_players.h"
 #include "game/game_hooks.h"
+#include "game/round_state.h"
 #include "game/tick.h"
 #include "net/match.h"
 #include "net/messages.h"
 #include "net/trace.h"
 
 namespace detonia {
-
-namespace {
-
-}  // namespace
 
 // The host's hooks in a match: messages go to the trace, keys come from the events, and what a
 // viewer shows is handed on to it. Nothing ever reaches a session.
@@ -66,7 +64,7 @@ class MatchRun::SimHooks : public GameHooks {
 
 namespace {
 
-void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks& hooks) {
+void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks& hooks, const std::string& mapFile) {
   GameState& state = outcome.State;
   const char* who = event.Player == 1 ? "one" : "two";
   switch (event.What) {
@@ -89,7 +87,10 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks
         DestroyLocalPlayer(state, hooks, event.Player);
       break;
     case MatchEvent::Kind::LoadMap:
-      LoadMapCommand(state, hooks, event.MapPath);
+      LoadMapCommand(state, hooks, event.MapPath.empty() ? mapFile : event.MapPath);
+      break;
+    case MatchEvent::Kind::MapFile:
+      state.MapFileName = mapFile;
       break;
     case MatchEvent::Kind::Settings:
       ApplyServerOptions(state, hooks, event.Options);
@@ -98,6 +99,13 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks
       // Refused as the window refuses it: every slot taken, or a team the area does not have.
       if (!AddComputerPlayer(state, hooks, event.Name, event.Team, event.Class, event.Level))
         hooks.Problem("bot \"" + event.Name + "\": " + hooks.Status);
+      break;
+    case MatchEvent::Kind::RemoveBots:
+      RemoveComputerPlayers(state, hooks);
+      break;
+    case MatchEvent::Kind::Machine:
+      // Refused or not, as it was when the game was played.
+      ApplyMachineEvent(state, hooks, event.Machine);
       break;
   }
 }
@@ -117,18 +125,22 @@ MatchRun::MatchRun(const Match& match, std::ostream* trace, GameHooks* viewer)
   settings.KillsLimit = match_.Settings.KillsLimit;
 
   // A map given in hex is loaded from a file of our own, so that later rounds can read it again.
-  if (!match_.MapBytes.empty()) {
-    char name[64];
-    std::snprintf(name, sizeof name, "detonia-match-%lld-%p.dtm",
-                  static_cast<long long>(std::filesystem::file_time_type::clock::now().time_since_epoch().count()),
-                  static_cast<void*>(this));
-    hexFile_ = std::filesystem::temp_directory_path() / name;
-    std::ofstream out(hexFile_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(match_.MapBytes.data()),
-              static_cast<std::streamsize>(match_.MapBytes.size()));
+  const std::string hexMap = match_.MapBytes.empty() ? std::string() : WriteMapFile(match_.MapBytes);
+  if (!match_.StartState.empty()) {
+    // The round goes on from where it stood; the map is only what its next round reads.
+    if (std::string error = LoadRoundState(match_.StartState, state); !error.empty()) hooks_->Problem(error);
+    state.MapFileName = hexMap;
+    // A viewer shows the area as it stands.
+    state.GroundDirty = true;
+    if (state.Area.Width != 0) hooks_->FitViewToArea(state.Area.Width, state.Area.Height);
+    if (!match_.MapBytes.empty()) std::memcpy(&outcome_.LastLoaded, match_.MapBytes.data(), AreaMapSize);
+    tick_ = match_.StartTick;
+    hooks_->Tick = tick_;
+  } else {
+    const std::string firstMap = hexMap.empty() ? match_.MapPath : hexMap;
+    if (!firstMap.empty()) LoadMapCommand(state, *hooks_, firstMap);
   }
-  const std::string firstMap = hexFile_.empty() ? match_.MapPath : hexFile_.string();
-  if (!firstMap.empty()) LoadMapCommand(state, *hooks_, firstMap);
+  RunEvents(true);
 }
 
 MatchRun::~MatchRun() {
@@ -137,12 +149,42 @@ MatchRun::~MatchRun() {
   std::filesystem::remove(hexFile_, ignored);
 }
 
+std::string MatchRun::WriteMapFile(const std::vector<uint8_t>& bytes) {
+  if (hexFile_.empty()) {
+    char name[64];
+    std::snprintf(name, sizeof name, "detonia-match-%lld-%p.dtm",
+                  static_cast<long long>(std::filesystem::file_time_type::clock::now().time_since_epoch().count()),
+                  static_cast<void*>(this));
+    hexFile_ = std::filesystem::temp_directory_path() / name;
+  }
+  std::ofstream out(hexFile_, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return hexFile_.string();
+}
+
+// The events of this place in the run: those just before the coming tick, or right after the
+// last one.
+void MatchRun::RunEvents(bool after) {
+  const auto due = [&](const MatchEvent& event) {
+    return after ? event.After && event.Tick == tick_ : !event.After && event.Tick == tick_ + 1;
+  };
+  for (; nextEvent_ < match_.Events.size() && due(match_.Events[nextEvent_]); ++nextEvent_) {
+    const MatchEvent& event = match_.Events[nextEvent_];
+    hooks_->Tick = event.Tick;
+    const std::string mapFile = event.MapPath.empty() && (event.What == MatchEvent::Kind::LoadMap ||
+                                                          event.What == MatchEvent::Kind::MapFile)
+                                    ? WriteMapFile(event.MapBytes)
+                                    : std::string();
+    RunEvent(event, outcome_, *hooks_, mapFile);
+  }
+}
+
 void MatchRun::StepTick() {
   if (Finished()) return;
+  RunEvents(false);
   hooks_->Tick = ++tick_;
-  for (; nextEvent_ < match_.Events.size() && match_.Events[nextEvent_].Tick == tick_; ++nextEvent_)
-    RunEvent(match_.Events[nextEvent_], outcome_, *hooks_);
   DXTimer1Timer(outcome_.State, *hooks_);
+  RunEvents(true);
 }
 
 MatchOutcome RunMatch(const Match& match, std::ostream* trace,

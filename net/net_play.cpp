@@ -24,75 +24,27 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-MachineSlots* SlotsOf(GameState& state, int32_t sessionId, bool create) {
-  for (MachineSlots& machine : state.SlotMap)
-    if (machine.SessionId == sessionId) return &machine;
-  if (!create) return nullptr;
-  for (MachineSlots& machine : state.SlotMap)
-    if (machine.SessionId == 0) {
-      machine = MachineSlots{sessionId, 0, 0};
-      return &machine;
-    }
-  return nullptr;
-}
-
 bool IsHostType(uint8_t type) {
   return type == uint8_t(MessageType::Input) || type == uint8_t(MessageType::JoinRequest);
 }
 
 }  // namespace
 
-void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer) {
-  const Recipient to{RecipientKind::Machine, newcomer};
-  SendTo(hooks, to, MsgSettings{state.Settings.FlagsEnabled, state.Settings.MinesEnabled});
-  SendTo(hooks, to, MsgArea{state.Area});
-  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-    const PlayerSlot& player = state.Players[slot];
-    if (!player.InUse) continue;
-    SendTo(hooks, to, MsgPlayerCreated{uint8_t(slot), player.Name, player.Team, player.Class, player.X, player.Y});
-  }
-  for (int bomb = 1; bomb <= BombSlotCount; ++bomb) {
-    const BombSlot& b = state.Bombs[bomb];
-    if (b.InUse) SendTo(hooks, to, MsgBombPlaced{uint8_t(bomb), b.X, b.Y, b.Range});
-  }
-  SendTo(hooks, to, ScoresMessage(state));
-  MsgFlagCarriers flags;
-  std::copy(state.FlagCarrier.begin() + 1, state.FlagCarrier.end(), flags.Carriers.begin());
-  SendTo(hooks, to, flags);
-  MsgPlayerMoves moves;
-  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-    const PlayerSlot& player = state.Players[slot];
-    if (player.InUse) moves.Entries[moves.Count++] = {uint8_t(slot), player.X, player.Y, player.Frame};
-  }
-  if (moves.Count > 0) SendTo(hooks, to, moves);
-}
-
-void RemoveMachinesPlayers(GameState& state, GameHooks& hooks) {
-  for (MachineSlots& machine : state.SlotMap) {
-    // Read both first: removing a slot clears its entry.
-    const uint8_t one = machine.SlotOne;
-    const uint8_t two = machine.SlotTwo;
-    RemovePlayer(state, hooks, one);
-    RemovePlayer(state, hooks, two);
-    machine = MachineSlots{};
-  }
-}
-
 void NetPlay::OnAddPlayer(const SessionPlayer& player) {
   if (!state_.HostRole || !session_ || player.Id == session_->OwnPlayer().Id) return;
-  SendJoinSync(state_, hooks_, player.Id);
+  MachineEvent joins = MachineEventOf(MachineEvent::Kind::Joins, player.Id);
+  joins.Name = player.Name;
+  Apply(joins);
 }
 
 void NetPlay::OnDeletePlayer(const SessionPlayer& player, int) {
   if (!state_.HostRole) return;
-  MachineSlots* machine = SlotsOf(state_, player.Id, false);
-  if (!machine) return;
-  // Read both first: removing a slot clears its entry.
-  const uint8_t one = machine->SlotOne;
-  const uint8_t two = machine->SlotTwo;
-  RemovePlayer(state_, hooks_, one);
-  RemovePlayer(state_, hooks_, two);
-  *machine = MachineSlots{};
+  Apply(MachineEventOf(MachineEvent::Kind::Leaves, player.Id));
+}
+
+void NetPlay::Apply(const MachineEvent& event) {
+  if (HostApplies) HostApplies(event);
+  if (const std::string refused = ApplyMachineEvent(state_, hooks_, event); !refused.empty()) Refuse(refused);
 }
 
 void NetPlay::Refuse(const std::string& why) {
@@ -121,21 +73,14 @@ void NetPlay::OnMessage(const SessionPlayer& from, int, std::span<const uint8_t>
 void NetPlay::HostReceives(const SessionPlayer& from, const Message& message) {
   std::visit(Overloaded{
                  [&](const MsgInput& input) {
-                   const MachineSlots* machine = SlotsOf(state_, from.Id, false);
-                   if (!machine) return;
-                   if (machine->SlotOne) state_.Players[machine->SlotOne].InputWord = input.WordOne & InputAllBits;
-                   if (machine->SlotTwo) state_.Players[machine->SlotTwo].InputWord = input.WordTwo & InputAllBits;
+                   MachineEvent event = MachineEventOf(MachineEvent::Kind::Input, from.Id);
+                   event.Input = input;
+                   Apply(event);
                  },
                  [&](const MsgJoinRequest& request) {
-                   // An absent team or an unknown class or player number creates nothing.
-                   if (!TeamInArea(state_.Area, request.Team)) return Refuse("MsgJoinRequest: team not in the area");
-                   MachineSlots* machine = SlotsOf(state_, from.Id, true);
-                   if (!machine) return;
-                   // A machine drives at most one player one and one player two: asking again
-                   // for one it drives would leave a player nobody steers or removes.
-                   uint8_t& entry = request.PlayerNumber == 1 ? machine->SlotOne : machine->SlotTwo;
-                   if (entry != 0) return Refuse("MsgJoinRequest: that machine already drives that player");
-                   entry = CreatePlayer(state_, hooks_, request.Name.Text(), request.Team, request.Class);
+                   MachineEvent event = MachineEventOf(MachineEvent::Kind::Requests, from.Id);
+                   event.Request = request;
+                   Apply(event);
                  },
                  [&](const MsgChat& chat) {
                    if (ShowChat) ShowChat(chat);

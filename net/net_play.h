@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/game_hooks.h"
+#include "game/machines.h"
 #include "net/messages.h"
 #include "net/session.h"
 
@@ -20,15 +21,6 @@ struct GameState;
 inline int32_t SessionRecipient(const Recipient& to, int32_t hostId) {
   return to.Kind == RecipientKind::All ? 0 : to.Kind == RecipientKind::Host ? hostId : to.Id;
 }
-
-// Everything a newcomer needs, to that machine: settings, area, players, bombs, scores, then
-// the flag carriers and every player's position and frame, so it sees the game as it stands.
-void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer);
-
-// The host ends its session: the players other machines drove are removed (the clients hear
-// of it while the session is still open) and the machines' slot maps are cleared, so no slot
-// outlives the session that gave it. Local players stay.
-void RemoveMachinesPlayers(GameState& state, GameHooks& hooks);
 
 class NetPlay : public SessionEvents {
  public:
@@ -43,6 +35,10 @@ class NetPlay : public SessionEvents {
   void OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) override;
 
   std::function<void(const MsgChat&)> ShowChat;
+  // On the host: each machine event just before it is applied (what a recording keeps).
+  std::function<void(const MachineEvent&)> HostApplies;
+  // The host's own: applies it, and tells HostApplies first.
+  void Apply(const MachineEvent& event);
 
   // Messages refused by their reader or by their sender, and the last reason.
   int Refused() const { return refused_; }

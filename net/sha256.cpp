@@ -47,18 +47,44 @@ void Compress(std::array<uint32_t, 8>& h, const uint8_t* block) {
 }  // namespace
 
 Digest Sha256(std::span<const uint8_t> data) {
-  std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  std::vector<uint8_t> padded(data.begin(), data.end());
-  padded.push_back(0x80);
-  while (padded.size() % 64 != 56) padded.push_back(0);
-  const uint64_t bits = uint64_t(data.size()) * 8;
-  for (int i = 7; i >= 0; --i) padded.push_back(uint8_t(bits >> (8 * i)));
-  for (size_t offset = 0; offset < padded.size(); offset += 64) Compress(h, padded.data() + offset);
+  Sha256Stream stream;
+  stream.Add(data);
+  return stream.Result();
+}
+
+void Sha256Stream::Add(std::span<const uint8_t> data) {
+  length_ += data.size();
+  for (const uint8_t byte : data) {
+    block_[filled_++] = byte;
+    if (filled_ == block_.size()) {
+      Compress(h_, block_.data());
+      filled_ = 0;
+    }
+  }
+}
+
+Digest Sha256Stream::Result() const {
+  std::array<uint32_t, 8> h = h_;
+  std::vector<uint8_t> tail(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(filled_));
+  tail.push_back(0x80);
+  while (tail.size() % 64 != 56) tail.push_back(0);
+  const uint64_t bits = length_ * 8;
+  for (int i = 7; i >= 0; --i) tail.push_back(uint8_t(bits >> (8 * i)));
+  for (size_t offset = 0; offset < tail.size(); offset += 64) Compress(h, tail.data() + offset);
   Digest digest;
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = uint8_t(h[i] >> (24 - 8 * j));
   return digest;
+}
+
+std::string DigestHex(const Digest& digest) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const uint8_t byte : digest) {
+    hex += Digits[byte >> 4];
+    hex += Digits[byte & 15];
+  }
+  return hex;
 }
 
 Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message) {

@@ -46,9 +46,12 @@ TEST(ServerArguments, RefusesWhatMakesNoSense) {
   }
   std::string error;
   const auto config = ParseServerArguments(
-      {"--server", "--map", "m.dtm", "--port", "4000", "--type", "Capture The Flag", "--kills-limit", "$20"}, error);
+      {"--server", "--map", "m.dtm", "--port", "4000", "--type", "Capture The Flag", "--kills-limit", "$20",
+       "--record", "game.dtr"},
+      error);
   ASSERT_TRUE(config) << error;
   EXPECT_EQ(config->Port, 4000);
+  EXPECT_EQ(config->RecordFile, "game.dtr");
   ASSERT_TRUE(config->Options);
   EXPECT_TRUE(config->Options->FlagsEnabled);
   EXPECT_EQ(config->Options->KillsLimit, 32);

@@ -71,6 +71,15 @@ TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
       {"detonia-match 1\nticks 5\nat 1 bot \"R\" 1 1 awful\n", "the level is easy, normal or hard"},
       {"detonia-match 1\nticks 5\nat 1 bot \"R\" 0 1 easy\n", "the team is 1 to 4"},
       {"detonia-match 1\nticks 5\nat 1 bot \"R\" 1 1\n", "write: at TICK bot"},
+      {"detonia-match 1\nticks 5\nafter -1 remove-bots\n", "with TICK 0 or more"},
+      {"detonia-match 1\nticks 5\nafter 1 input 0 1 2\n", "a machine's id is 1 to 2147483647"},
+      {"detonia-match 1\nticks 5\nafter 1 input 2 1 0x10000\n", "an input word is 0 to 0xffff"},
+      {"detonia-match 1\nticks 5\nafter 1 request 2 three \"A\" 1 1\n", "request names player one or two"},
+      {"detonia-match 1\nticks 5\nafter 1 loadmap-hex 0g\n", "at most 1675 in hex"},
+      {"detonia-match 1\nticks 5\nafter 1 loadmap a.dtm 00ff\n", "SHA-256 in 64 hex digits"},
+      {"detonia-match 1\nticks 5\nround-state 2 01\n", "the round state is cut short"},
+      {"detonia-match 1\nticks 5\nround-state 0 02\n", "the round state is of an unknown kind"},
+      {"detonia-replay 1\nticks 5\n", "the replay is cut short"},
   };
   for (const auto& [text, expected] : cases) {
     const auto parse = ParseMatch(text, ".");
@@ -78,6 +87,55 @@ TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
     ASSERT_FALSE(parse.Errors.empty()) << text;
     EXPECT_NE(parse.Errors.front().find(expected), std::string::npos) << text << " gave " << parse.Errors.front();
   }
+}
+
+// Every statement a recording writes reads back as the same event, in run order: those after a
+// tick before those at the next one.
+TEST(ParseMatch, RecordedStatementsReadBackAsWritten) {
+  const std::string odd = std::string("Q\"\\#\x01\n\xe9 x", 9);  // quote, backslash, #, controls, Latin-1
+  std::vector<MatchEvent> events(12);
+  events[0].What = MatchEvent::Kind::Create, events[0].Player = 2, events[0].Name = odd, events[0].Team = 3,
+  events[0].Class = 2;
+  events[1].What = MatchEvent::Kind::Keys, events[1].Player = 1, events[1].Keys = InputLeft | InputActionTwo;
+  events[2].What = MatchEvent::Kind::LoadMap, events[2].MapBytes = {1, 2, 0xff};
+  events[3].What = MatchEvent::Kind::MapFile;  // a file that could not be read
+  events[4].What = MatchEvent::Kind::Settings, events[4].Options.MinesEnabled = true, events[4].Options.KillsLimit = 3;
+  events[5].What = MatchEvent::Kind::Bot, events[5].Name = odd, events[5].Team = 4, events[5].Class = 1,
+  events[5].Level = BotLevel::Easy;
+  events[6].What = MatchEvent::Kind::RemoveBots;
+  events[7].What = MatchEvent::Kind::Machine, events[7].Machine = MachineEventOf(MachineEvent::Kind::Joins, 7);
+  events[7].Machine.Name = odd;
+  events[8].What = MatchEvent::Kind::Machine, events[8].Machine = MachineEventOf(MachineEvent::Kind::Requests, 7);
+  events[8].Machine.Request.PlayerNumber = 2, events[8].Machine.Request.Name.Assign(odd),
+  events[8].Machine.Request.Team = 1, events[8].Machine.Request.Class = 2;
+  events[9].What = MatchEvent::Kind::Machine, events[9].Machine = MachineEventOf(MachineEvent::Kind::Input, 7);
+  events[9].Machine.Input = {0xffff, InputLeave};
+  events[10].What = MatchEvent::Kind::Machine, events[10].Machine = MachineEventOf(MachineEvent::Kind::Leaves, 7);
+  events[11].What = MatchEvent::Kind::Machine,
+  events[11].Machine = MachineEventOf(MachineEvent::Kind::SessionCloses);
+  std::string text = "detonia-match 1\nticks 9\n";
+  for (size_t i = 0; i < events.size(); ++i) {
+    // Alternately just before a tick and right after it: they run in the order written.
+    events[i].Tick = static_cast<int64_t>(i / 2 + 1);
+    events[i].After = i % 2 == 1;
+    text += FormatMatchEvent(events[i]) + "\n";
+  }
+  const auto parse = ParseMatch(text, ".");
+  ASSERT_TRUE(parse.Parsed) << parse.Errors.front() << "\n" << text;
+  ASSERT_EQ(parse.Parsed->Events.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    const MatchEvent& read = parse.Parsed->Events[i];
+    EXPECT_EQ(FormatMatchEvent(read), FormatMatchEvent(events[i])) << i;
+    EXPECT_EQ(read.Name, events[i].Name) << i;
+    EXPECT_EQ(read.MapBytes, events[i].MapBytes) << i;
+    EXPECT_EQ(read.Machine.Name, events[i].Machine.Name) << i;
+    EXPECT_EQ(read.Machine.Request.Name.Text(), events[i].Machine.Request.Name.Text()) << i;
+  }
+  const auto reversed = ParseMatch("detonia-match 1\nticks 9\nafter 3 leave 3\nat 3 leave 2\nafter 2 leave 1\n", ".");
+  ASSERT_TRUE(reversed.Parsed);
+  std::vector<int32_t> order;
+  for (const MatchEvent& event : reversed.Parsed->Events) order.push_back(event.Machine.Machine);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3}));
 }
 
 std::string HexOf(const AreaMap& area) {

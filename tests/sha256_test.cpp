@@ -24,6 +24,20 @@ TEST(Sha256, KnownDigests) {
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
+// In pieces of any size, and asked for along the way, it is the digest of all so far.
+TEST(Sha256, InPiecesAsWhole) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>(i * 7);
+  Sha256Stream stream;
+  size_t at = 0;
+  for (const size_t piece : {0, 1, 55, 8, 64, 63, 109}) {
+    stream.Add(BytesOf(std::string_view(text).substr(at, piece)));
+    at += piece;
+    EXPECT_EQ(Hex(stream.Result()), Hex(Sha256(BytesOf(text.substr(0, at))))) << at;
+  }
+  EXPECT_EQ(DigestHex(stream.Result()), Hex(stream.Result()));
+}
+
 TEST(HmacSha256, KnownCodes) {
   // RFC 4231 cases 2 and 6 (a key longer than a block).
   EXPECT_EQ(Hex(HmacSha256(BytesOf("Jefe"), BytesOf("what do ya want for nothing?"))),

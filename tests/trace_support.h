@@ -43,6 +43,17 @@ inline std::vector<TraceEntry> ReadTrace(const std::string& text) {
   return entries;
 }
 
+// The lines of a trace whose tick comes after `from` and not after `to`: one round's share.
+inline std::string TicksBetween(const std::string& trace, int64_t from, int64_t to) {
+  std::istringstream lines(trace);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    const int64_t tick = std::stoll(line.substr(0, line.find(' ')));
+    if (tick > from && tick <= to) kept += line + "\n";
+  }
+  return kept;
+}
+
 // "" when what a client received from the host (id 1) is exactly what the host's sent trace
 // has for one machine (every message to all and to that machine) from some point on to the
 // end, with every message to that machine alone among them; else what went wrong.

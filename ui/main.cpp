@@ -3,6 +3,7 @@
 //         [--bots LINEUP]
 // detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]
 //         [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N] [--bots LINEUP]
+//         [--record FILE]
 // detonia --edit [MAP]
 // detonia --help | --version
 #include <QApplication>
@@ -31,7 +32,7 @@ const char* const UsageText =
     "               [--password-file FILE] [--full-area] [--bots LINEUP]\n"
     "       detonia --server --map MAP [--port N] [--name SESSION] [--type TYPE] [--kills-limit N]\n"
     "               [--password-file FILE] [--trace FILE] [--state FILE] [--full-area] [--seed N]\n"
-    "               [--bots LINEUP]\n"
+    "               [--bots LINEUP] [--record FILE]\n"
     "       detonia --edit [MAP]\n"
     "       detonia --help | --version\n"
     "MAP is a map file or the name of a map that comes with the game, such as arena or keeps;\n"

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <fstream>
 
 #include "game/area_map.h"
 #include "game/computer_players.h"
@@ -37,6 +38,7 @@
 #include "ui/map_editor_window.h"
 #include "ui/map_file_dialog.h"
 #include "ui/options_file.h"
+#include "ui/replay_file_dialog.h"
 #include "ui/record_text.h"
 #include "ui/replay_bar.h"
 #include "ui/server_options_dialog.h"
@@ -191,6 +193,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   // timer waits, and the rest of the batch with it.
   receive_.setInterval(ReceiveMilliseconds);
   connect(&receive_, &QTimer::timeout, this, [this] { loop_.ReceiveStep(); });
+  loop_.KeepRounds(&rounds_);
   qApp->installEventFilter(this);
 }
 
@@ -244,10 +247,10 @@ void MainWindow::BuildMenus() {
   bomberMenu_ = bar->addMenu("&Bomber");
   QMenu* one = bomberMenu_->addMenu("&Player One");
   create1_ = one->addAction("&Create", this, [this] { CreateClick(1); });
-  destroy1_ = one->addAction("&Destroy", this, [this] { DestroyLocalPlayer(state_, *this, 1); });
+  destroy1_ = one->addAction("&Destroy", this, [this] { loop_.DestroyLocal(1); });
   QMenu* two = bomberMenu_->addMenu("Player &Tow");
   create2_ = two->addAction("&Create", this, [this] { CreateClick(2); });
-  destroy2_ = two->addAction("&Destroy", this, [this] { DestroyLocalPlayer(state_, *this, 2); });
+  destroy2_ = two->addAction("&Destroy", this, [this] { loop_.DestroyLocal(2); });
   bomberMenu_->addSeparator();
   loadMap_ = bomberMenu_->addAction("&Load map", this, &MainWindow::LoadMapClick);
   bomberMenu_->addSeparator();
@@ -256,9 +259,10 @@ void MainWindow::BuildMenus() {
   bomberMenu_->addSeparator();
   addBot_ = bomberMenu_->addAction("&Add computer player...", this, &MainWindow::AddBotClick);
   removeBots_ = bomberMenu_->addAction("&Remove computer players", this, [this] {
-    if (state_.HostRole) RemoveComputerPlayers(state_, *this);
+    if (state_.HostRole) loop_.RemoveBots();
   });
   bomberMenu_->addAction("&Map editor...", this, &MainWindow::MapEditorClick)->setObjectName("MapEditor1");
+  saveReplay_ = bomberMenu_->addAction("&Save replay...", this, &MainWindow::SaveReplayClick);
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this] {
     loadMap_->setEnabled(state_.HostRole);
     // A client's players are the people at its keyboard; computer players belong to the host.
@@ -323,7 +327,7 @@ void MainWindow::BuildMenus() {
       {destroy2_, "Destroy2"},    {loadMap_, "N1"},                 {startMultiplayer_, "Runserver1"},
       {stopMultiplayer_, "Connectto1"}, {server_, "Server1"},       {chat_, "EchooftheDaBoom1"},
       {fullScreen_, "Fullscreen1"}, {addBot_, "AddBot1"},           {removeBots_, "RemoveBots1"},
-      {zoomItems_[0], "Zoom1x"},    {zoomItems_[1], "Zoom2x"},        {zoomItems_[2], "Zoom3x"},
+      {saveReplay_, "SaveReplay1"}, {zoomItems_[0], "Zoom1x"},    {zoomItems_[1], "Zoom2x"},        {zoomItems_[2], "Zoom3x"},
       {zoomItems_[3], "ZoomFit"},   {watchReplay_, "WatchReplay1"}};
   for (const auto& [action, name] : names) action->setObjectName(name);
   bomberMenu_->setObjectName("Bomber1");
@@ -355,7 +359,7 @@ void MainWindow::FormShow() {
   zoom_ = LoadZoom(startDir_);
   zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
   InitializeSurface();
-  if (!options_.MapFile.empty()) LoadMapCommand(state_, *this, options_.MapFile);
+  if (!options_.MapFile.empty()) loop_.LoadMap(options_.MapFile);
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   KeepOnScreen();  // a window larger than the screen starts at its top-left corner
@@ -569,6 +573,12 @@ QString MainWindow::ChooseMapFile() {
   return dialog->selectedFiles().first();
 }
 
+QString MainWindow::ChooseReplayFile() {
+  const auto dialog = MakeReplayFileDialog(this, QDir::currentPath());
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().first();
+}
+
 void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this, "Detonia", text); }
 
 void MainWindow::CreateClick(int localPlayer) {
@@ -582,8 +592,8 @@ void MainWindow::CreateClick(int localPlayer) {
   createDialog_->PrepareTeams(present);
   if (Session* session = CurrentSession()) createDialog_->SetPlayerName(ShownText(session->OwnPlayer().Name));
   if (RunDialog(*createDialog_) != QDialog::Accepted) return;
-  CreateLocalPlayer(state_, *this, localPlayer, RecordText(createDialog_->PlayerName(), NameCapacity),
-                    createDialog_->Team(), createDialog_->PlayerClass());
+  loop_.CreateLocal(localPlayer, RecordText(createDialog_->PlayerName(), NameCapacity), createDialog_->Team(),
+                    createDialog_->PlayerClass());
 }
 
 void MainWindow::AddBotClick() {
@@ -601,14 +611,29 @@ void MainWindow::AddBotClick() {
   for (int t = 1; t <= TeamCount; ++t) present[t - 1] = TeamInArea(state_.Area, t);
   botDialog_->Prepare(present, team, [this](int t) { return ShownText(ProposeBotName(state_, t)); });
   if (RunDialog(*botDialog_) != QDialog::Accepted) return;
-  AddComputerPlayer(state_, *this, RecordText(botDialog_->PlayerName(), NameCapacity), botDialog_->Team(),
-                    botDialog_->PlayerClass(), botDialog_->Level());
+  loop_.AddBot(RecordText(botDialog_->PlayerName(), NameCapacity), botDialog_->Team(), botDialog_->PlayerClass(),
+               botDialog_->Level());
 }
 
 void MainWindow::LoadMapClick() {
   const QString file = ChooseMapFile();
   if (file.isEmpty()) return;
-  LoadMapCommand(state_, *this, file.toLocal8Bit().toStdString());
+  loop_.LoadMap(file.toLocal8Bit().toStdString());
+}
+
+// The round so far, or right after a game over the round it ended.
+void MainWindow::SaveReplayClick() {
+  const std::string replay = rounds_.Saved(loop_.Ticks());
+  if (replay.empty()) {
+    SetStatusText(NoReplayText);
+    return;
+  }
+  const QString file = ChooseReplayFile();
+  if (file.isEmpty()) return;
+  std::ofstream out(file.toLocal8Bit().toStdString(), std::ios::binary | std::ios::trunc);
+  out << replay;
+  out.flush();
+  if (!out) ShowErrorBox(QString("The replay could not be saved in %1.").arg(file));
 }
 
 void MainWindow::OptionsClick() {
@@ -666,7 +691,7 @@ void MainWindow::StopMultiplayerClick() { loop_.CloseSession(); }
 void MainWindow::ServerClick() {
   serverDialog_->Load(state_.Settings);
   if (RunDialog(*serverDialog_) != QDialog::Accepted) return;
-  ApplyServerOptions(state_, *this, serverDialog_->Chosen(state_.Settings.KillsLimit));
+  loop_.ApplyOptions(serverDialog_->Chosen(state_.Settings.KillsLimit));
 }
 
 void MainWindow::AttachMapEditor(MapEditorWindow* editor) { editor_ = editor; }

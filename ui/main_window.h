@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "net/enet_session.h"
 #include "net/host_loop.h"
+#include "net/match_recorder.h"
 #include "net/session.h"
 #include "ui/keyboard.h"
 #include "ui/keys_file.h"
@@ -68,6 +69,9 @@ class GameView : public QWidget {
   const QtDrawTarget& target_;
   int zoom_ = 1;
 };
+
+// The status line when "Save replay..." has no round: none was hosted yet.
+inline constexpr char NoReplayText[] = "No round to save yet";
 
 struct StartOptions {
   std::string MapFile;            // loaded at start-up as "Load map" would
@@ -141,6 +145,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void CreateClick(int localPlayer);
   void AddBotClick();
   void LoadMapClick();
+  void SaveReplayClick();
   void OptionsClick();
   void KeysClick();
   void AboutClick();
@@ -181,6 +186,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   bool shown_ = false;
   QTimer tick_;
   QTimer receive_;
+  RoundRecordings rounds_;  // the round in progress and the last one, for "Save replay..."
   HostLoop loop_{state_, *this};
 
   QWidget* client_ = nullptr;
@@ -201,6 +207,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* loadMap_ = nullptr;
   QAction* addBot_ = nullptr;
   QAction* removeBots_ = nullptr;
+  QAction* saveReplay_ = nullptr;
   QAction* startMultiplayer_ = nullptr;
   QAction* stopMultiplayer_ = nullptr;
   QAction* server_ = nullptr;

@@ -24,7 +24,9 @@
 #include "game/round.h"
 #include "game/tick.h"
 #include "test_support.h"
+#include "trace_support.h"
 #include "game/scores.h"
+#include "net/match.h"
 #include "net/messages.h"
 #include "net_support.h"
 #include "ui/chat_window.h"
@@ -59,6 +61,7 @@ class TestWindow : public MainWindow {
   std::function<int(QDialog&)> Answer = [](QDialog&) { return int(QDialog::Rejected); };
   std::vector<QString> DialogsShown;
   QString MapFileToChoose;
+  QString ReplayFileToChoose;
   std::vector<QString> ErrorBoxes;
 
   QAction* Item(const char* name) { return findChild<QAction*>(name); }
@@ -71,6 +74,7 @@ class TestWindow : public MainWindow {
     return Answer(dialog);
   }
   QString ChooseMapFile() override { return MapFileToChoose; }
+  QString ChooseReplayFile() override { return ReplayFileToChoose; }
   void ShowErrorBox(const QString& text) override { ErrorBoxes.push_back(text); }
 };
 
@@ -852,7 +856,7 @@ class ComputerPlayersWindowTest : public MainWindowTest {
 
 TEST_F(ComputerPlayersWindowTest, ComeAfterEveryEarlierItem) {
   const QList<QAction*> items = window->Menu("Bomber1")->actions();
-  ASSERT_GE(items.size(), 9);  // newer items come after them
+  ASSERT_GE(items.size(), 12);  // newer items come after them
   EXPECT_EQ(items[3], window->Item("N1"));
   EXPECT_EQ(items[5]->text(), "E&xit");
   EXPECT_TRUE(items[6]->isSeparator());
@@ -862,6 +866,50 @@ TEST_F(ComputerPlayersWindowTest, ComeAfterEveryEarlierItem) {
   EXPECT_EQ(items[8]->text(), "&Remove computer players");
   EXPECT_EQ(items[9], window->Item("MapEditor1"));
   EXPECT_EQ(items[9]->text(), "&Map editor...");
+  EXPECT_EQ(items[10], window->Item("SaveReplay1"));
+  EXPECT_EQ(items[11], window->Item("WatchReplay1"));
+}
+
+// "Save replay...": nothing before a round was hosted; right after a game over the round it
+// ended, which began mid-game, and which plays back to what this window sent in it.
+TEST_F(ComputerPlayersWindowTest, SaveReplaySavesTheRoundAGameOverEnded) {
+  std::ostringstream live;
+  window->Loop().TraceSent(&live);
+  const std::string file = (dir / "round.dtr").string();
+  window->ReplayFileToChoose = QString::fromStdString(file);
+  window->Tick();  // the game runs, with no area yet
+  window->Open("Bomber1");
+  window->Item("SaveReplay1")->trigger();
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), NoReplayText);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  LoadArena();
+  ServerOptions options;
+  options.KillsLimit = 1;
+  window->Loop().ApplyOptions(options);
+  window->Answer = [](QDialog&) { return int(QDialog::Accepted); };  // as proposed
+  for (int bot = 0; bot < 4; ++bot) window->Item("AddBot1")->trigger();
+  const auto gamesOver = [&] {
+    const std::string text = live.str();
+    size_t count = 0;
+    for (size_t at = text.find(" MsgGameOver "); at != std::string::npos; at = text.find(" MsgGameOver ", at + 1)) ++count;
+    return count;
+  };
+  for (int tick = 0; tick < 20000 && gamesOver() < 2; ++tick) window->Tick();
+  ASSERT_EQ(gamesOver(), 2u);
+  window->Open("Bomber1");
+  window->Item("SaveReplay1")->trigger();
+
+  const MatchParse parse = ReadMatchFile(file);
+  ASSERT_TRUE(parse.Parsed) << (parse.Errors.empty() ? "" : parse.Errors.front());
+  const Match& round = *parse.Parsed;
+  EXPECT_GT(round.StartTick, 0);
+  EXPECT_EQ(round.Ticks, window->Loop().Ticks());
+  std::ostringstream replayed;
+  EXPECT_TRUE(RunMatch(round, &replayed).Problems.empty());
+  EXPECT_TRUE(test::TicksBetween(replayed.str(), round.StartTick, round.Ticks) ==
+              test::TicksBetween(live.str(), round.StartTick, round.Ticks));
+  EXPECT_NE(test::TicksBetween(replayed.str(), round.StartTick, round.Ticks).find(" MsgGameOver "), std::string::npos);
 }
 
 TEST_F(ComputerPlayersWindowTest, TheDialogProposesTheSmallestTeamAndAFreeName) {
