@@ -128,7 +128,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   // Modal for the user, never for the game: the tick timer goes on while a dialog is open.
   virtual int RunDialog(QDialog& dialog);
   virtual QString ChooseMapFile();
-  virtual QString ChooseReplayFile();
+  virtual QString ChooseReplayFile();     // where "Save replay..." writes
+  virtual QString ChooseReplayToWatch();  // what "Watch replay..." opens
   virtual void ShowErrorBox(const QString& text);
 
   void showEvent(QShowEvent* event) override;

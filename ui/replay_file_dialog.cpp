@@ -2,12 +2,16 @@
 
 namespace detonia {
 
-std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder) {
-  auto dialog = std::make_unique<QFileDialog>(parent, "Save replay", startFolder, "Detonia replay (*.dtr)");
+std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder,
+                                                  ReplayDialogKind kind) {
+  const bool save = kind == ReplayDialogKind::Save;
+  auto dialog = std::make_unique<QFileDialog>(
+      parent, save ? "Save replay" : "Watch replay", startFolder,
+      save ? "Detonia replay (*.dtr)" : "Replays and recorded matches (*.dtr *.match);;All files (*)");
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setDefaultSuffix(ReplayFileSuffix);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save) dialog->setDefaultSuffix(ReplayFileSuffix);
   return dialog;
 }
 

@@ -1,5 +1,6 @@
-// The "Save replay" file dialog: a recording of a round (docs/match-format.md) goes into a
-// ".dtr" file of the user's choice.
+// The replay file dialogs: "Save replay" writes a recording of a round (docs/match-format.md)
+// into a ".dtr" file of the user's choice; "Watch replay" opens a recording or any recorded
+// match.
 #pragma once
 
 #include <QFileDialog>
@@ -9,7 +10,10 @@ namespace detonia {
 
 inline constexpr char ReplayFileSuffix[] = "dtr";
 
+enum class ReplayDialogKind { Save, Watch };
+
 // Not yet shown; it opens in `startFolder`.
-std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder);
+std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder,
+                                                  ReplayDialogKind kind = ReplayDialogKind::Save);
 
 }  // namespace detonia

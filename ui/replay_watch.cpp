@@ -12,22 +12,20 @@
 #include "ui/record_text.h"
 #include "ui/replay_bar.h"
 #include "ui/replay_file.h"
+#include "ui/replay_file_dialog.h"
 #include "ui/replay_player.h"
 #include "ui/sound.h"
 
 namespace detonia {
 
-QString MainWindow::ChooseReplayFile() {
-  QFileDialog dialog(this, "Watch replay", QDir::currentPath(), "Recorded match (*.match);;All files (*)");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+QString MainWindow::ChooseReplayToWatch() {
+  const auto dialog = MakeReplayFileDialog(this, QDir::currentPath(), ReplayDialogKind::Watch);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().first();
 }
 
 void MainWindow::WatchReplayClick() {
-  const QString file = ChooseReplayFile();
+  const QString file = ChooseReplayToWatch();
   if (file.isEmpty()) return;
   ReplayFile opened = OpenReplayFile(file.toLocal8Bit().toStdString());
   if (!opened.Loaded) {

@@ -46,7 +46,7 @@ class ReplayWindow : public MainWindow {
     return options;
   }
   QString MapFileToChoose;
-  QString ReplayFileToChoose;
+  QString ReplayToWatch;
   std::vector<QString> ErrorBoxes;
   std::vector<QString> DialogsShown;
 
@@ -59,7 +59,7 @@ class ReplayWindow : public MainWindow {
     return QDialog::Accepted;
   }
   QString ChooseMapFile() override { return MapFileToChoose; }
-  QString ChooseReplayFile() override { return ReplayFileToChoose; }
+  QString ChooseReplayToWatch() override { return ReplayToWatch; }
   void ShowErrorBox(const QString& text) override { ErrorBoxes.push_back(text); }
 };
 
@@ -107,7 +107,7 @@ class ReplayTest : public ::testing::Test {
     window->Item("N1")->trigger();
   }
   void Watch(const std::string& file) {
-    window->ReplayFileToChoose = QString::fromStdString(file);
+    window->ReplayToWatch = QString::fromStdString(file);
     window->Open("Bomber1");
     window->Item("WatchReplay1")->trigger();
   }
