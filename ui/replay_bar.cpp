@@ -51,7 +51,7 @@ ReplayBar::ReplayBar(std::unique_ptr<ReplayPlayer> player, QWidget* parent)
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName("ReplaySlider");
   slider_->setFocusPolicy(Qt::NoFocus);
-  slider_->setRange(0, static_cast<int>(player_->LastTick()));
+  slider_->setRange(static_cast<int>(player_->FirstTick()), static_cast<int>(player_->LastTick()));
   slider_->setTracking(false);  // a seek when let go, not for every pixel on the way
   position_ = new QLabel(this);
   position_->setObjectName("ReplayPosition");
@@ -115,7 +115,7 @@ bool ReplayBar::HandleKey(const QKeyEvent& event) {
       ShowPosition();
       return true;
     }
-    case Qt::Key_Home: SeekTo(0); return true;
+    case Qt::Key_Home: SeekTo(player_->FirstTick()); return true;
     case Qt::Key_Escape: Stop(); return true;
     default: break;
   }

@@ -101,7 +101,7 @@ void ReplayPlayer::Present() {
 }
 
 void ReplayPlayer::SeekTo(int64_t tick) {
-  seekTarget_ = std::clamp<int64_t>(tick, 0, LastTick());
+  seekTarget_ = std::clamp<int64_t>(tick, FirstTick(), LastTick());
   if (seekTarget_ < Tick()) Restart();
   seekFrom_ = Tick();
   seeking_ = true;

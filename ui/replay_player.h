@@ -53,6 +53,8 @@ class ReplayPlayer {
   int SeekPercent() const;
 
   int64_t Tick() const { return run_->Tick(); }
+  // A saved round begins after the tick its state was saved at, a whole match after tick 0.
+  int64_t FirstTick() const { return match_.StartTick; }
   int64_t LastTick() const { return match_.Ticks; }
   // The last tick has run and stayed on show for the end pause, while playing.
   bool Over() const { return shownAtEnd_ >= ReplayEndPauseTicks; }

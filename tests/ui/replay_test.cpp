@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "net/match.h"
@@ -47,6 +48,7 @@ class ReplayWindow : public MainWindow {
   }
   QString MapFileToChoose;
   QString ReplayToWatch;
+  QString ReplayToSave;
   std::vector<QString> ErrorBoxes;
   std::vector<QString> DialogsShown;
 
@@ -59,6 +61,7 @@ class ReplayWindow : public MainWindow {
     return QDialog::Accepted;
   }
   QString ChooseMapFile() override { return MapFileToChoose; }
+  QString ChooseReplayFile() override { return ReplayToSave; }
   QString ChooseReplayToWatch() override { return ReplayToWatch; }
   void ShowErrorBox(const QString& text) override { ErrorBoxes.push_back(text); }
 };
@@ -226,6 +229,53 @@ TEST_F(ReplayTest, SeekingLandsOnTheStateOfAStraightRun) {
   Key(Qt::Key_Home);
   ASSERT_TRUE(SeekLands());
   EXPECT_EQ(Player().Tick(), 0);
+}
+
+// A round saved with "Save replay..." begins after the tick its state was saved at: it is
+// watched from there, and seeking stays within it.
+TEST_F(ReplayTest, ASavedRoundIsWatchedFromItsFirstTick) {
+  std::ostringstream live;
+  window->Loop().TraceSent(&live);
+  LoadLiveMap();
+  ServerOptions options;
+  options.KillsLimit = 1;
+  window->Loop().ApplyOptions(options);
+  window->Open("Bomber1");
+  for (int bot = 0; bot < 4; ++bot) window->Item("AddBot1")->trigger();
+  ASSERT_TRUE(HasComputerPlayers(Live()));
+  // The round a second game over ends began with the first: mid-game.
+  const auto gamesOver = [&] {
+    size_t count = 0;
+    for (size_t at = live.str().find(" MsgGameOver "); at != std::string::npos; at = live.str().find(" MsgGameOver ", at + 1))
+      ++count;
+    return count;
+  };
+  for (int tick = 0; tick < 20000 && gamesOver() < 2; ++tick) window->Tick();
+  ASSERT_EQ(gamesOver(), 2u);
+  const std::string file = (dir / "round.dtr").string();
+  window->ReplayToSave = QString::fromStdString(file);
+  window->Open("Bomber1");
+  window->Item("SaveReplay1")->trigger();
+  const MatchParse parse = ReadMatchFile(file);
+  ASSERT_TRUE(parse.Parsed) << (parse.Errors.empty() ? "not saved" : parse.Errors.front());
+  const Match& round = *parse.Parsed;
+  ASSERT_GT(round.StartTick, 0);
+
+  Watch(file);
+  ASSERT_NE(window->Replay(), nullptr) << (window->ErrorBoxes.empty() ? "" : window->ErrorBoxes.back().toStdString());
+  Key(Qt::Key_Space);
+  EXPECT_EQ(Player().FirstTick(), round.StartTick);
+  auto* slider = window->Replay()->findChild<QSlider*>("ReplaySlider");
+  EXPECT_EQ(slider->minimum(), round.StartTick);
+  for (int64_t target : {round.Ticks, round.StartTick + 1}) {
+    slider->setValue(static_cast<int>(target));
+    ASSERT_TRUE(SeekLands());
+    EXPECT_EQ(Player().Tick(), target);
+    EXPECT_EQ(FormatStateReport(Player().Outcome()), StraightReport(round, target));
+  }
+  Key(Qt::Key_Home);
+  ASSERT_TRUE(SeekLands());
+  EXPECT_EQ(Player().Tick(), round.StartTick);
 }
 
 TEST_F(ReplayTest, ALongSeekShowsItsProgress) {
