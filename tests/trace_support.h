@@ -23,6 +23,14 @@ inline std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
+// How many lines of a trace carry the message `name` (e.g. "MsgGameOver").
+inline size_t MessagesInTrace(const std::string& trace, const std::string& name) {
+  const std::string field = " " + name + " ";
+  size_t count = 0;
+  for (size_t at = trace.find(field); at != std::string::npos; at = trace.find(field, at + 1)) ++count;
+  return count;
+}
+
 // What a state report says that every machine knows.
 inline std::string Mirrored(const std::string& report) { return MirroredStateReport(report); }
 

@@ -889,12 +889,7 @@ TEST_F(ComputerPlayersWindowTest, SaveReplaySavesTheRoundAGameOverEnded) {
   window->Loop().ApplyOptions(options);
   window->Answer = [](QDialog&) { return int(QDialog::Accepted); };  // as proposed
   for (int bot = 0; bot < 4; ++bot) window->Item("AddBot1")->trigger();
-  const auto gamesOver = [&] {
-    const std::string text = live.str();
-    size_t count = 0;
-    for (size_t at = text.find(" MsgGameOver "); at != std::string::npos; at = text.find(" MsgGameOver ", at + 1)) ++count;
-    return count;
-  };
+  const auto gamesOver = [&] { return test::MessagesInTrace(live.str(), "MsgGameOver"); };
   for (int tick = 0; tick < 20000 && gamesOver() < 2; ++tick) window->Tick();
   ASSERT_EQ(gamesOver(), 2u);
   window->Open("Bomber1");

@@ -21,6 +21,7 @@
 #include "net/match.h"
 #include "net_support.h"
 #include "test_support.h"
+#include "trace_support.h"
 #include "ui/main_window.h"
 #include "ui/qt_draw_target.h"
 #include "ui/replay_bar.h"
@@ -244,12 +245,7 @@ TEST_F(ReplayTest, ASavedRoundIsWatchedFromItsFirstTick) {
   for (int bot = 0; bot < 4; ++bot) window->Item("AddBot1")->trigger();
   ASSERT_TRUE(HasComputerPlayers(Live()));
   // The round a second game over ends began with the first: mid-game.
-  const auto gamesOver = [&] {
-    size_t count = 0;
-    for (size_t at = live.str().find(" MsgGameOver "); at != std::string::npos; at = live.str().find(" MsgGameOver ", at + 1))
-      ++count;
-    return count;
-  };
+  const auto gamesOver = [&] { return test::MessagesInTrace(live.str(), "MsgGameOver"); };
   for (int tick = 0; tick < 20000 && gamesOver() < 2; ++tick) window->Tick();
   ASSERT_EQ(gamesOver(), 2u);
   const std::string file = (dir / "round.dtr").string();
