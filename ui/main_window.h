@@ -25,6 +25,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSocketNotifier;
 
 namespace detonia {
 
@@ -105,7 +106,6 @@ class MainWindow : public QMainWindow, public GameHooks {
   void ShowGameOver(const GameOverRanking& ranking) override;
   void ShowError(const std::string& text) override;
   void DrawFrame() override;
-  void SyncReceiveTimer();
 
  public slots:
   void Tick();
@@ -149,6 +149,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   void KeepOnScreen();
   bool InputActive() const;
   void SampleLocalInput();
+  void Receive();
+  void WatchSession();
 
   StartOptions options_;
   GameState state_;
@@ -162,7 +164,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   std::string startDir_;
   bool shown_ = false;
   QTimer tick_;
-  QTimer receive_;
+  QSocketNotifier* arrivals_ = nullptr;  // on the session's socket while there is one
   HostLoop loop_{state_, *this};
 
   QWidget* client_ = nullptr;
