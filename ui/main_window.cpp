@@ -162,8 +162,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   connectingDialog_ = new ConnectingDialog(this);
   // Cancel gives the join up at once; nothing else changes.
   connect(connectingDialog_, &QDialog::rejected, this, [this] {
-    if (loop_.Connecting()) loop_.CloseSession();
-    WatchSession();
+    if (loop_.Connecting()) LeaveSession();
   });
   // These come from inside the receive loop, where the session's socket may just have closed:
   // it is let go before anything can open a dialog.
@@ -621,8 +620,7 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
     const int result = RunDialog(*connectingDialog_);
     awaitingJoin_ = false;
     if (result == QDialog::Rejected) {
-      if (loop_.Connecting()) loop_.CloseSession();
-      WatchSession();
+      if (loop_.Connecting()) LeaveSession();
       return OpenOutcome::Cancelled;
     }
     error = joinFailure_;
@@ -634,7 +632,9 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
   return OpenOutcome::Opened;
 }
 
-void MainWindow::StopMultiplayerClick() {
+void MainWindow::StopMultiplayerClick() { LeaveSession(); }
+
+void MainWindow::LeaveSession() {
   loop_.CloseSession();
   WatchSession();
 }
@@ -697,8 +697,7 @@ void MainWindow::LeaveFullScreen() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
-  loop_.CloseSession();
-  WatchSession();
+  LeaveSession();
   tick_.stop();
   chatWindow_->close();
   event->accept();

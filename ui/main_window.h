@@ -135,6 +135,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void AboutClick();
   void StartMultiplayerClick();
   void StopMultiplayerClick();
+  void LeaveSession();  // the session closed, and its socket no longer watched
   void ServerClick();
   void ChatClick();
   // Opens a session as the session dialog or --join asked. A join shows "Connecting" until the
