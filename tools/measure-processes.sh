@@ -7,11 +7,14 @@
 #   - the dedicated server with nobody (its ticks alone), and with six computer players of its own;
 #   - the dedicated server with six headless clients, each bringing one computer player.
 # Needs a release build, Xvfb and xdotool. Every process is a fresh one; each runs 3 s before
-# it is measured.
+# it is measured. With another build's program (an older commit's, say), the windows joined to
+# a server are measured side by side with it, so both see the same load.
 #
-#   tools/measure-processes.sh
+#   tools/measure-processes.sh [OTHER-DETONIA]
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+other=${1:-}
+[[ -z $other || ( $other == /* && -x $other ) ]] || { echo "$other: give the other program's absolute path" >&2; exit 2; }
 game=$repo/build/release/ui/detonia
 [[ -x $game ]] || { echo "$game is missing: build build/release first" >&2; exit 2; }
 port=${DETONIA_MEASURE_PORT:-24791}
@@ -36,15 +39,20 @@ cpu_ns() {  # pid [thread name prefix]
   done
   echo $total
 }
-report() {  # what, pid
-  local all1 sound1 all2 sound2
-  all1=$(cpu_ns "$2"); sound1=$(cpu_ns "$2" SDLAudio)
+# What, then one or more LABEL PID pairs, all measured over the same 10 s.
+report() {
+  local what=$1 labels=() ids=() all1=() sound1=() i all sound
+  shift
+  while (( $# >= 2 )); do labels+=("$1"); ids+=("$2"); shift 2; done
+  for i in "${!ids[@]}"; do all1[i]=$(cpu_ns "${ids[i]}"); sound1[i]=$(cpu_ns "${ids[i]}" SDLAudio); done
   sleep 10
-  all2=$(cpu_ns "$2"); sound2=$(cpu_ns "$2" SDLAudio)
-  awk -v what="$1" -v all=$((all2 - all1)) -v sound=$((sound2 - sound1)) -v peak="$(peak "$2")" 'BEGIN {
-    printf "%s: CPU %.3f s in 10 s (%.2f %% of a core", what, all / 1e9, all / 1e8
-    if (sound > 0) printf "; the sound thread %.2f %%", sound / 1e8
-    printf "); peak memory %s\n", peak }'
+  for i in "${!ids[@]}"; do
+    all=$(( $(cpu_ns "${ids[i]}") - all1[i] )); sound=$(( $(cpu_ns "${ids[i]}" SDLAudio) - sound1[i] ))
+    awk -v what="$what${labels[i]:+ (${labels[i]})}" -v all=$all -v sound=$sound -v peak="$(peak "${ids[i]}")" 'BEGIN {
+      printf "%s: CPU %.3f s in 10 s (%.2f %% of a core", what, all / 1e9, all / 1e8
+      if (sound > 0) printf "; the sound thread %.2f %%", sound / 1e8
+      printf "); peak memory %s\n", peak }'
+  done
 }
 
 exec 3>"$work/display"
@@ -56,11 +64,33 @@ export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=x
 chmod 700 "$work"
 cd "$work"
 
-window() {  # arguments of the window; sets $window once it is shown
-  "$game" "$@" >/dev/null 2>&1 &
+window() {  # [PROGRAM] arguments of the window; sets $window once it is shown
+  local program=$game shown
+  [[ ${1:-} == /* ]] && { program=$1; shift; }
+  "$program" "$@" >/dev/null 2>&1 &
   window=$!
   pids+=($window)
-  timeout 30 xdotool search --sync --onlyvisible --name '^Detonia$' >/dev/null || { echo "no window" >&2; exit 1; }
+  shown=$(xdotool search --onlyvisible --name '^Detonia$' 2>/dev/null | wc -l)
+  for _ in $(seq 1500); do
+    (( $(xdotool search --onlyvisible --name '^Detonia$' 2>/dev/null | wc -l) > shown )) && return
+    sleep 0.02
+  done
+  echo "no window" >&2
+  exit 1
+}
+# The window joined to the server; with another build's program given, that one too, side by
+# side under the same load.
+joined() {  # what
+  window --join "127.0.0.1:$port" --name watcher
+  local mine=$window
+  if [[ -n $other ]]; then
+    window "$other" --join "127.0.0.1:$port" --name other
+    sleep 3
+    report "$1" "this build" $mine "$other" $window
+  else
+    sleep 3
+    report "$1" "" $mine
+  fi
 }
 server() {  # LINEUP (may be empty); sets $server
   local bots=()
@@ -78,36 +108,32 @@ window
 shown=$(date +%s%N)
 echo "window: start-up to the first appearance $(( (shown - started) / 1000000 )) ms"
 sleep 3
-report "window on the title screen" $window
+report "window on the title screen" "" $window
 stop_all
 
 window --map "$repo/maps/arena.dtm"
 sleep 3
-report "window with a map, nothing moving" $window
+report "window with a map, nothing moving" "" $window
 stop_all
 
 server red:bomber:normal,blue:bomber:normal
-window --join "127.0.0.1:$port" --name watcher
-sleep 3
-report "window joined to a server, two computer players walking and bombing" $window
+joined "window joined to a server, two computer players walking and bombing"
 stop_all
 
 server "$eight"
-window --join "127.0.0.1:$port" --name watcher
-sleep 3
-report "window joined to a server, eight computer players" $window
+joined "window joined to a server, eight computer players"
 stop_all
 
 # What ticking alone costs: the server's tick with nobody there is next to nothing, so this is
 # mostly the machine's price of waking a process 33 times a second.
 server ""
 sleep 2
-report "server with nobody, ticking alone" $server
+report "server with nobody, ticking alone" "" $server
 stop_all
 
 server "$six"
 sleep 2
-report "server with six computer players" $server
+report "server with six computer players" "" $server
 stop_all
 
 server ""
@@ -117,5 +143,5 @@ for n in 0 1 2 3 4 5; do
   pids+=($!)
 done
 sleep 3
-report "server with six headless clients, one computer player each" $server
+report "server with six headless clients, one computer player each" "" $server
 stop_all
