@@ -18,6 +18,7 @@
 #include "net/match_recorder.h"
 #include "net/messages.h"
 #include "net/session_frames.h"
+#include "ui/keys_file.h"
 
 namespace fs = std::filesystem;
 using namespace detonia;
@@ -130,6 +131,25 @@ void SessionFrames(const fs::path& out) {
   Write(out / "from_host", WriteRouted(FrameFromHost, 1, message));
   Write(out / "discovery_query", WriteDiscoveryQuery());
   Write(out / "discovery_answer", WriteDiscoveryAnswer({SessionGuid, 1, 3, false, "Friday games"}));
+}
+
+// Keys files as the game writes them: the defaults, a remapped table with keys that have no
+// name of their own and options beside it, actions without keys, and CR LF line ends.
+void KeysFiles(const fs::path& out) {
+  const KeysFile defaults;
+  Write(out / "defaults", KeysFileText(defaults));
+  KeysFile remapped;
+  remapped.Keys.At(1, KeyAction::Up) = {{*KeyFromToken("W"), *KeyFromToken("Keypad8")}, PadButton::Y};
+  remapped.Keys.At(1, KeyAction::ActionOne) = {{*KeyFromToken("#100003c"), PhysicalKey{}}, PadButton::LeftTrigger};
+  remapped.Keys.At(2, KeyAction::ActionTwo) = {{*KeyFromToken("Keypad#e9"), *KeyFromToken("F12")}, PadButton::None};
+  remapped.Options = {{"zoom", "2"}, {"window.place", "left top 12 40"}};
+  Write(out / "remapped", KeysFileText(remapped));
+  KeysFile bare;
+  for (auto& actions : bare.Keys.Actions) actions.fill({});
+  Write(out / "no_keys", KeysFileText(bare));
+  std::string crlf;
+  for (const char c : KeysFileText(remapped)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Write(out / "cr_lf", crlf);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -248,5 +268,6 @@ int main(int argc, char** argv) {
       {"short", "YES\r\n"},
   };
   for (const auto& [name, text] : options) Write(out / "options_file" / name, text);
+  KeysFiles(out / "keys_file");
   return 0;
 }

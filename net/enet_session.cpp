@@ -140,7 +140,12 @@ class EnetSession : public Session {
   }
 
   void Poll() override {
-    if (polling_) return;
+    if (polling_) {
+      // Held by a handler: what arrives is taken off the socket, so a watcher of the socket
+      // is not woken again and again for it.
+      Pump();
+      return;
+    }
     polling_ = true;
     Pump();
     if (!failure_.empty()) {
@@ -185,6 +190,8 @@ class EnetSession : public Session {
     pollfd socket{host_->socket, POLLIN, 0};
     poll(&socket, 1, milliseconds);
   }
+
+  intptr_t ArrivalSocket() const override { return host_ ? intptr_t(host_->socket) : -1; }
 
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }
 

@@ -64,6 +64,9 @@ class HostLoop : private SessionEvents {
   Session* Current() const;     // the open session, or null
   Session* Connecting() const;  // a join still waiting for its answer, or null
   bool HasSession() const { return session_ != nullptr; }  // in any phase: it may still report
+  // The session's socket, for a program that wakes for arrivals in its own event loop
+  // (Session::ArrivalSocket); -1 without one. Closing sessions need only the ticks.
+  intptr_t ArrivalSocket() const { return session_ ? session_->ArrivalSocket() : -1; }
   NetPlay& Play() { return play_; }
 
   // The receive loop, between ticks: every waiting event through the dispatcher.

@@ -65,13 +65,18 @@ class Session {
   // out events; they wait for the next Poll. Cheap; call it every tick.
   virtual void Pump() = 0;
   // The receive loop: hands every waiting event to the handler, in arrival order. A handler
-  // that opens a modal dialog holds the rest until it returns; the loop is never re-entered.
+  // that opens a modal dialog holds the rest until it returns; the loop is never re-entered:
+  // a Poll meanwhile only pumps, so what arrives is taken in and waits its turn.
   virtual void Poll() = 0;
   // Sleeps up to `milliseconds`, waking early when something arrives, so that a loop with
   // nothing else to do neither spins nor answers late. Poll hands out what came.
   virtual void Wait(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
+  // The socket (a file descriptor) that becomes readable when something arrives, for a
+  // program that waits in an event loop of its own; -1 when there is none (closed). It may
+  // change or end with any call into the session.
+  virtual intptr_t ArrivalSocket() const { return -1; }
   // Bytes this machine has put on the wire so far (the transport's headers included).
   virtual uint64_t WireBytes() const = 0;
 };

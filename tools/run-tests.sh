@@ -18,7 +18,7 @@ echo "== Tests, optimised build"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 # Fuzzing: a clang build of the readers of outside input (messages, session frames, maps, map
-# texts, matches, the options file, a client's dispatcher), each fuzzed a few seconds from its seeds.
+# texts, matches, the options and keys files, a client's dispatcher), each fuzzed a few seconds from its seeds.
 echo "== Fuzzing the input readers"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDETONIA_FUZZ=ON \
   -DDETONIA_DESKTOP=OFF -DDETONIA_TESTS=OFF -DDETONIA_BENCH=OFF

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <fstream>
 
@@ -52,7 +53,6 @@ namespace detonia {
 namespace {
 
 constexpr int TickMilliseconds = 30;
-constexpr int ReceiveMilliseconds = 5;
 constexpr int ScorePanelHeight = 81;
 constexpr int StatusLineHeight = 41;
 constexpr int ViewInset = 8;
@@ -166,12 +166,17 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   connectingDialog_ = new ConnectingDialog(this);
   // Cancel gives the join up at once; nothing else changes.
   connect(connectingDialog_, &QDialog::rejected, this, [this] {
-    if (loop_.Connecting()) loop_.CloseSession();
+    if (loop_.Connecting()) LeaveSession();
   });
+  // These come from inside the receive loop, where the session's socket may just have closed:
+  // it is let go before anything can open a dialog.
   loop_.Joined = [this] {
+    WatchSession();
     if (awaitingJoin_) connectingDialog_->accept();
   };
+  loop_.SessionLost = [this] { WatchSession(); };
   loop_.JoinFailed = [this](const std::string& why) {
+    WatchSession();
     if (!awaitingJoin_) {
       ShowErrorBox(QString::fromStdString(why));
       return;
@@ -189,10 +194,6 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::Tick);
-  // The receive loop runs between ticks; while one of its handlers holds a dialog open, this
-  // timer waits, and the rest of the batch with it.
-  receive_.setInterval(ReceiveMilliseconds);
-  connect(&receive_, &QTimer::timeout, this, [this] { loop_.ReceiveStep(); });
   loop_.KeepRounds(&rounds_);
   qApp->installEventFilter(this);
 }
@@ -388,17 +389,33 @@ void MainWindow::InitializeSurface() {
 void MainWindow::Tick() {
   SampleLocalInput();
   loop_.TickStep();
-  SyncReceiveTimer();
+  WatchSession();
   if (replay_) replay_->WindowTick();
+  // What the tick's pumping took in is handed out right after it, in a step of its own: a
+  // handler may hold a dialog open, and ticks go on meanwhile.
+  if (loop_.HasSession()) QMetaObject::invokeMethod(this, &MainWindow::Receive, Qt::QueuedConnection);
 }
 
-// The receive loop wakes the program every few milliseconds: only while a session may speak.
-void MainWindow::SyncReceiveTimer() {
-  if (loop_.HasSession() == receive_.isActive()) return;
-  if (loop_.HasSession())
-    receive_.start();
-  else
-    receive_.stop();
+// The receive loop runs between ticks, woken by what arrives; while one of its handlers holds a
+// dialog open, the rest of the batch waits.
+void MainWindow::Receive() {
+  loop_.ReceiveStep();
+  WatchSession();
+}
+
+// The window sleeps until a tick or a packet: the session's socket is watched while there is one.
+void MainWindow::WatchSession() {
+  const intptr_t socket = loop_.ArrivalSocket();
+  if (arrivals_ && arrivals_->socket() == socket && arrivals_->isEnabled()) return;
+  if (arrivals_) {
+    // It may be the one being handled right now.
+    arrivals_->setEnabled(false);
+    arrivals_->deleteLater();
+    arrivals_ = nullptr;
+  }
+  if (socket < 0) return;
+  arrivals_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+  connect(arrivals_, &QSocketNotifier::activated, this, &MainWindow::Receive);
 }
 
 void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
@@ -666,7 +683,7 @@ void MainWindow::StartMultiplayerClick() {
 MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
                                                 const JoinOptions& joinOptions) {
   std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
-  SyncReceiveTimer();
+  WatchSession();
   if (error.empty() && !host) {
     connectingDialog_->SetTarget(joinOptions.Address, joinOptions.Port);
     joinFailure_.clear();
@@ -674,7 +691,7 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
     const int result = RunDialog(*connectingDialog_);
     awaitingJoin_ = false;
     if (result == QDialog::Rejected) {
-      if (loop_.Connecting()) loop_.CloseSession();
+      if (loop_.Connecting()) LeaveSession();
       return OpenOutcome::Cancelled;
     }
     error = joinFailure_;
@@ -686,7 +703,12 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
   return OpenOutcome::Opened;
 }
 
-void MainWindow::StopMultiplayerClick() { loop_.CloseSession(); }
+void MainWindow::StopMultiplayerClick() { LeaveSession(); }
+
+void MainWindow::LeaveSession() {
+  loop_.CloseSession();
+  WatchSession();
+}
 
 void MainWindow::ServerClick() {
   serverDialog_->Load(state_.Settings);
@@ -765,9 +787,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
-  loop_.CloseSession();
+  LeaveSession();
   tick_.stop();
-  receive_.stop();
   chatWindow_->close();
   event->accept();
 }

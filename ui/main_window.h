@@ -27,6 +27,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSocketNotifier;
 
 namespace detonia {
 
@@ -115,7 +116,6 @@ class MainWindow : public QMainWindow, public GameHooks {
   void ShowGameOver(const GameOverRanking& ranking) override;
   void ShowError(const std::string& text) override;
   void DrawFrame() override;
-  void SyncReceiveTimer();
 
   // The map editor that "Map editor..." shows; one the window did not make stays the other's.
   void AttachMapEditor(MapEditorWindow* editor);
@@ -152,6 +152,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void AboutClick();
   void StartMultiplayerClick();
   void StopMultiplayerClick();
+  void LeaveSession();  // the session closed, and its socket no longer watched
   void ServerClick();
   void ChatClick();
   void MapEditorClick();
@@ -173,6 +174,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   void WatchReplayClick();
   void StartReplay(const Match& match, const QString& name);
   void EndReplay();
+  void Receive();
+  void WatchSession();
 
   StartOptions options_;
   GameState state_;
@@ -186,8 +189,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   std::string startDir_;
   bool shown_ = false;
   QTimer tick_;
-  QTimer receive_;
   RoundRecordings rounds_;  // the round in progress and the last one, for "Save replay..."
+  QSocketNotifier* arrivals_ = nullptr;  // on the session's socket while there is one
   HostLoop loop_{state_, *this};
 
   QWidget* client_ = nullptr;
