@@ -415,7 +415,6 @@ TEST_F(ReplayTest, NothingOfTheReplayReachesTheSession) {
   LoadLiveMap();
   const uint16_t port = FreeLoopbackPort();
   ASSERT_EQ(window->Loop().Host({"Replays", "Hosty", port, ""}), "");
-  window->SyncReceiveTimer();
   test::Machine guest;
   JoinOptions options;
   options.Address = "127.0.0.1";
