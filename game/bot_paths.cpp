@@ -164,6 +164,53 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   const int maxPixels = request.MaxMoves * speed;
   bool done[MaxAreaSize + 2][MaxAreaSize + 2] = {};
 
+  // Settles nothing: offers (nc, nr) at `total` pixels to a walker that stays in (c, r) from
+  // `enter` moves on until it gets there.
+  auto relax = [&](int c, int r, int enter, int nc, int nr, int total, int first) {
+    if (total > maxPixels) return;
+    const int leave = MovesFor(total, speed);
+    if (!stayClear(c, r, enter, leave)) return;
+    if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) return;
+    pixels[nc][nr] = total;
+    out.Moves[nc][nr] = static_cast<int16_t>(leave);
+    out.First[nc][nr] = static_cast<uint8_t>(first);
+    heap.Push({total, static_cast<uint8_t>(nc), static_cast<uint8_t>(nr)});
+  };
+  // Walks (x, y) toward direction d as the game would until the centre leaves (c, r): the
+  // moves it took, or -1 when it stays.
+  auto walkOut = [&](int& x, int& y, int c, int r, int d) {
+    int moves = 0;
+    while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
+      WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
+      ++moves;
+    }
+    return CentreOf(x) == c && CentreOf(y) == r ? -1 : moves;
+  };
+  // The first steps are walked out tick by tick, so a walker part-way between cells gets its
+  // true times.
+  auto stepsFromStart = [&](int c, int r) {
+    for (int d = 0; d < 4; ++d) {
+      int x = request.X, y = request.Y;
+      const int moves = walkOut(x, y, c, r, d);
+      const int nc = c + Directions[d].Column, nr = r + Directions[d].Row;
+      if (moves < 0 || CentreOf(x) != nc || CentreOf(y) != nr || done[nc][nr]) continue;
+      if (walkable(nc, nr)) {
+        relax(c, r, 0, nc, nr, moves * speed, d);
+        continue;
+      }
+      // Off the grid the game lets a walker go on into a blocked cell it already overlaps;
+      // from there it turns into an open one (wedged beside its own fresh bomb).
+      if (!IsInsideArea(area, nc, nr) || !stayClear(c, r, 0, moves)) continue;
+      for (int turn = 0; turn < 4; ++turn) {
+        int tx = x, ty = y;
+        const int more = walkOut(tx, ty, nc, nr, turn);
+        const int tc = nc + Directions[turn].Column, tr = nr + Directions[turn].Row;
+        if (more < 0 || CentreOf(tx) != tc || CentreOf(ty) != tr || !walkable(tc, tr) || done[tc][tr]) continue;
+        relax(nc, nr, moves, tc, tr, (moves + more) * speed, d);
+      }
+    }
+  };
+
   while (!heap.Empty()) {
     const HeapEntry entry = heap.Pop();
     const int c = entry.Column, r = entry.Row;
@@ -174,30 +221,15 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
     const bool isStart = c == startColumn && r == startRow;
     out.SafeStay[c][r] = !danger || danger->NextBlast(c, r, std::max(0, enter - slack)) < 0;
     if (request.StopAtSafe && out.SafeStay[c][r]) break;
+    if (isStart) {
+      stepsFromStart(c, r);
+      continue;
+    }
     for (int d = 0; d < 4; ++d) {
       const Direction& dir = Directions[d];
       const int nc = c + dir.Column, nr = r + dir.Row;
       if (!walkable(nc, nr) || done[nc][nr]) continue;
-      int step = CellPixels;
-      if (isStart) {
-        // The first step is walked out tick by tick as the game would move it.
-        int x = request.X, y = request.Y, moves = 0;
-        while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
-          WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
-          ++moves;
-        }
-        if (CentreOf(x) != nc || CentreOf(y) != nr) continue;
-        step = moves * speed;
-      }
-      const int total = entry.Pixels + step;
-      if (total > maxPixels) continue;
-      const int leave = MovesFor(total, speed);
-      if (!stayClear(c, r, enter, leave)) continue;
-      if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) continue;
-      pixels[nc][nr] = total;
-      out.Moves[nc][nr] = static_cast<int16_t>(leave);
-      out.First[nc][nr] = isStart ? static_cast<uint8_t>(d) : out.First[c][r];
-      heap.Push({total, static_cast<uint8_t>(nc), static_cast<uint8_t>(nr)});
+      relax(c, r, enter, nc, nr, entry.Pixels + CellPixels, out.First[c][r]);
     }
   }
   // Cells pushed but never settled cannot be counted as reached.

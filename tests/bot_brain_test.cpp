@@ -130,6 +130,29 @@ TEST(BotBrain, WalksOutOfABlastAboutToCome) {
   }
 }
 
+TEST(BotBrain, WedgedBesideItsOwnBombWalksOutThroughTheCellItOverlaps) {
+  // Part-way between cells on its fresh bomb, overlapping two crates: every level must find
+  // the way on into a crate's cell and round into (3, 3).
+  const AreaMap area = MakeArea({"#######",
+                                 "#.+.#.#",
+                                 "#+..#.#",
+                                 "#...#.#",
+                                 "#######"},
+                                {{3, 3}, {6, 3}});
+  for (const BotLevel level : Levels) {
+    SCOPED_TRACE(int(level));
+    HostFixture host(area);
+    PlayerAt(host, BlueTeam, ClassEngineer, 5 * 40, 1 * 40);
+    const int slot = PlayerAt(host, RedTeam, ClassBomber, 50, 50);
+    host.Player(slot).BombsLeft = 0;
+    PlaceBomb(host.State, host.Hooks, 40, 40, uint8_t(slot), 3, StartFuse);
+    std::vector<Driven> bots{{slot, level}};
+    Drive(host, bots, 150);
+    EXPECT_NE(host.Player(slot).Frame, DeadFrame);
+    EXPECT_EQ(host.State.Scores[RedTeam].Kills, 0);
+  }
+}
+
 TEST(BotBrain, SameInputsGiveTheSameWords) {
   auto play = [] {
     HostFixture host(MakeArea({"#########",

@@ -162,5 +162,35 @@ TEST(BotPaths, FirstStepFollowsTheGamesMovement) {
   }
 }
 
+TEST(BotPaths, WedgedWalkerGoesOnIntoTheBlockedCellItOverlapsAndTurns) {
+  // Part-way between cells in both directions, on its own bomb in (2, 2) and overlapping the
+  // crates in (3, 2) and (2, 3): the only refuge, (3, 3), lies through a crate's cell.
+  HostFixture host(MakeArea({"######",
+                             "#.+..#",
+                             "#+...#",
+                             "#....#",
+                             "######"},
+                            {{4, 4}, {5, 4}}));
+  Lay(host.State, host.Hooks, 2, 2, 3, 20);
+  DangerMap danger;
+  ReckonDanger(host.State, DangerOptions{}, danger);
+  PathRequest request;
+  request.X = 50;
+  request.Y = 50;
+  request.Danger = &danger;
+  PathMap paths;
+  PlanPaths(host.State, request, paths);
+  ASSERT_TRUE(paths.IsReached(3, 3));
+  EXPECT_TRUE(paths.SafeStay[3][3]);
+  EXPECT_EQ(paths.Moves[3][3], 4);  // ten pixels into the crate's cell, ten on into (3, 3)
+  EXPECT_FALSE(paths.IsReached(3, 2));
+  // The key for the first leg moves it as the game does.
+  const uint8_t first = paths.First[3][3];
+  ASSERT_LT(first, 4);
+  int x = request.X, y = request.Y;
+  WalkTick(host.State.Area, x, y, request.Speed, HeadingWord(host.State.Area, x, y, first));
+  EXPECT_NE(std::pair(x, y), std::pair(request.X, request.Y));
+}
+
 }  // namespace
 }  // namespace detonia
