@@ -142,9 +142,13 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   const DangerMap* danger = request.Danger;
   const int slack = request.Slack;
 
-  auto walkable = [&](int c, int r) {
+  // Whether the centre may enter (c, r) at move `arrival`.
+  auto walkable = [&](int c, int r, int arrival) {
     if (!IsInsideArea(area, c, r)) return false;
-    if (c == request.BlockedColumn && r == request.BlockedRow) return false;
+    for (int i = 0; i < request.ClosingCount; ++i) {
+      const PlannedBomb& bomb = request.Closing[i];
+      if (c == bomb.Column && r == bomb.Row && arrival > bomb.Delay) return false;
+    }
     return IsPassableBlock(CellValue(area, BlockLayer, c, r));
   };
   // A stay from `enter` until `leave` (moves) that no blast touches.
@@ -157,11 +161,13 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   int pixels[MaxAreaSize + 2][MaxAreaSize + 2];
   for (auto& column : pixels)
     for (int& p : column) p = -1;
-  pixels[startColumn][startRow] = 0;
-  out.Moves[startColumn][startRow] = 0;
+  const int startMove = std::max(0, request.StartMove);
+  const int startPixels = startMove * speed;
+  pixels[startColumn][startRow] = startPixels;
+  out.Moves[startColumn][startRow] = static_cast<int16_t>(startMove);
   out.First[startColumn][startRow] = 255;
-  heap.Push({0, static_cast<uint8_t>(startColumn), static_cast<uint8_t>(startRow)});
-  const int maxPixels = request.MaxMoves * speed;
+  heap.Push({startPixels, static_cast<uint8_t>(startColumn), static_cast<uint8_t>(startRow)});
+  const int maxPixels = (startMove + request.MaxMoves) * speed;
   bool done[MaxAreaSize + 2][MaxAreaSize + 2] = {};
 
   // Settles nothing: offers (nc, nr) at `total` pixels to a walker that stays in (c, r) from
@@ -169,7 +175,7 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   auto relax = [&](int c, int r, int enter, int nc, int nr, int total, int first) {
     if (total > maxPixels) return;
     const int leave = MovesFor(total, speed);
-    if (!stayClear(c, r, enter, leave)) return;
+    if (!walkable(nc, nr, leave) || !stayClear(c, r, enter, leave)) return;
     if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) return;
     pixels[nc][nr] = total;
     out.Moves[nc][nr] = static_cast<int16_t>(leave);
@@ -194,19 +200,19 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
       const int moves = walkOut(x, y, c, r, d);
       const int nc = c + Directions[d].Column, nr = r + Directions[d].Row;
       if (moves < 0 || CentreOf(x) != nc || CentreOf(y) != nr || done[nc][nr]) continue;
-      if (walkable(nc, nr)) {
-        relax(c, r, 0, nc, nr, moves * speed, d);
+      if (walkable(nc, nr, startMove + moves)) {
+        relax(c, r, startMove, nc, nr, startPixels + moves * speed, d);
         continue;
       }
       // Off the grid the game lets a walker go on into a blocked cell it already overlaps;
       // from there it turns into an open one (wedged beside its own fresh bomb).
-      if (!IsInsideArea(area, nc, nr) || !stayClear(c, r, 0, moves)) continue;
+      if (!IsInsideArea(area, nc, nr) || !stayClear(c, r, startMove, startMove + moves)) continue;
       for (int turn = 0; turn < 4; ++turn) {
         int tx = x, ty = y;
         const int more = walkOut(tx, ty, nc, nr, turn);
         const int tc = nc + Directions[turn].Column, tr = nr + Directions[turn].Row;
-        if (more < 0 || CentreOf(tx) != tc || CentreOf(ty) != tr || !walkable(tc, tr) || done[tc][tr]) continue;
-        relax(nc, nr, moves, tc, tr, (moves + more) * speed, d);
+        if (more < 0 || CentreOf(tx) != tc || CentreOf(ty) != tr || done[tc][tr]) continue;
+        relax(nc, nr, startMove + moves, tc, tr, startPixels + (moves + more) * speed, d);
       }
     }
   };
@@ -228,7 +234,7 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
     for (int d = 0; d < 4; ++d) {
       const Direction& dir = Directions[d];
       const int nc = c + dir.Column, nr = r + dir.Row;
-      if (!walkable(nc, nr) || done[nc][nr]) continue;
+      if (done[nc][nr]) continue;
       relax(c, r, enter, nc, nr, entry.Pixels + CellPixels, out.First[c][r]);
     }
   }
