@@ -597,7 +597,12 @@ Cell Thinker::ChooseGoal() {
       if (carrying) {
         if (c == home.Column && r == home.Row) value += 2000;
       } else if (targetCount > 0 && digSteps < DigMap::Far) {
-        value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps) : std::max(0, 100 - 3 * digSteps);
+        // The best aim lets the enemies come: it waits a few steps beyond its reach, where
+        // their bombs cannot shut it in and an enemy closing in walks into its traps.
+        const int standOff = std::abs(digSteps - me_.Range - 3);
+        value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps)
+                 : traits_.Aim >= 2            ? std::max(0, 60 - 4 * standOff)
+                                               : std::max(0, 100 - 3 * digSteps);
       }
       if (guard) value += std::max(0, 120 - 20 * (std::abs(c - home.Column) + std::abs(r - home.Row)));
       const uint8_t block = CellValue(area_, BlockLayer, c, r);

@@ -95,6 +95,33 @@ TEST(BotBrain, SparesATeamMateWithNoWayOut) {
   }
 }
 
+TEST(BotBrain, KeepsClearOfTheCellANearEnemyCouldBomb) {
+  // The way out of a bomb laid at the crate runs through the cell of an enemy Bomber; a bomb
+  // it laid there at once would close that way, so the careful levels do not lay. An enemy
+  // with no bombs left is no such risk.
+  const AreaMap area = MakeArea({"######",
+                                 "#...+#",
+                                 "#.####",
+                                 "#.####",
+                                 "#.####",
+                                 "#..###",
+                                 "######"},
+                                {{2, 6}, {3, 6}});
+  for (const BotLevel level : {BotLevel::Normal, BotLevel::Hard}) {
+    for (const int enemyBombs : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "level " << int(level) << " enemy bombs " << enemyBombs);
+      HostFixture host(area);
+      const int bomber = PlayerAt(host, RedTeam, ClassBomber, 3 * 40, 1 * 40);  // (4, 2)
+      const int enemy = PlayerAt(host, BlueTeam, ClassBomber, 1 * 40, 2 * 40);  // (2, 3)
+      host.Player(enemy).BombsLeft = uint8_t(enemyBombs);
+      BotMind mind;
+      Random rng(3);
+      const uint16_t word = ThinkBot(host.State, bomber, level, mind, rng);
+      EXPECT_EQ((word & InputActionOne) != 0, enemyBombs == 0);
+    }
+  }
+}
+
 TEST(BotBrain, WalksOutOfABlastAboutToCome) {
   // Nothing to do but stay: the only enemy is walled off. A bomb close to going off, the bot on
   // its arm, aligned or part-way between cells; in the chain cases a second bomb that the first
