@@ -445,15 +445,22 @@ bool Thinker::TrapsFrom(const PlannedBomb* first, int c, int r, int delay) {
   }
   if (slot == 0) return false;
   bombs[count++] = {c, r, me_.Range, me_.Fuse, slot, delay};
+  auto near = [&](int s) {
+    const PlayerSlot& p = state_.Players[s];
+    if (!Alive(p) || p.Team == me_.Team) return false;
+    const Cell at = CentreCell(state_, s);
+    return std::abs(at.Column - c) + std::abs(at.Row - r) <= me_.Range + 3 && Escapes(s);
+  };
+  bool any = false;
+  for (int s = 1; s <= PlayerSlotCount && !any; ++s) any = near(s);
+  if (!any) return false;
   DangerMap after;
   ReckonDanger(state_, Options(bombs, count), after);
   static thread_local PathMap paths;
   bool traps = false;
   for (int s = 1; s <= PlayerSlotCount && !traps; ++s) {
+    if (!near(s)) continue;
     const PlayerSlot& p = state_.Players[s];
-    if (!Alive(p) || p.Team == me_.Team) continue;
-    const Cell at = CentreCell(state_, s);
-    if (std::abs(at.Column - c) + std::abs(at.Row - r) > me_.Range + 3 || !Escapes(s)) continue;
     PathsFor(p, &after, bombs, count, paths, true);
     traps = !HasSafeStay(paths, state_);
   }
