@@ -320,12 +320,14 @@ int Thinker::LayValue(PathMap* escapeOut) {
   Reach reach;
   ReachOf(state_, here_.Column, here_.Row, me_.Range, reach);
   int value = std::min(reach.Breaks, 3) * 25;
-  bool enemyNear = false;
+  bool enemyNear = false, enemyClose = false;
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& p = state_.Players[s];
     if (!Alive(p) || p.Team == me_.Team) continue;
     const Cell at = CentreCell(state_, s);
-    if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) <= me_.Range + 6) enemyNear = true;
+    const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
+    enemyNear |= distance <= me_.Range + 6;
+    enemyClose |= distance <= me_.Range + 2;
   }
   if (value == 0 && !enemyNear) return 0;
 
@@ -411,7 +413,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
     }
   }
   // A first bomb after which a second one, laid on the way out, leaves an enemy no way out.
-  if (traits_.Aim >= 2 && value < 400 && me_.BombsLeft >= 2 && enemyNear) {
+  if (traits_.Aim >= 2 && value < 400 && me_.BombsLeft >= 2 && enemyClose) {
     static thread_local PathMap away;
     PathsFor(me_, &after, &planned, 1, away);
     if (KillCell(away, &planned).Column != 0) value += 300;

@@ -187,8 +187,10 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   auto walkOut = [&](int& x, int& y, int c, int r, int d) {
     int moves = 0;
     while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
+      const int wasX = x, wasY = y;
       WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
       ++moves;
+      if (x == wasX && y == wasY) break;  // stuck: the game would not move it either
     }
     return CentreOf(x) == c && CentreOf(y) == r ? -1 : moves;
   };
