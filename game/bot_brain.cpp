@@ -327,7 +327,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
     const Cell at = CentreCell(state_, s);
     const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
     enemyNear |= distance <= me_.Range + 6;
-    enemyClose |= distance <= me_.Range + 2;
+    enemyClose |= distance <= me_.Range + 4;
   }
   if (value == 0 && !enemyNear) return 0;
 
