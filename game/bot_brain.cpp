@@ -176,7 +176,7 @@ class Thinker {
   int BonusValue(int c, int r) const;
   Cell ChooseGoal();
   bool TrapsFrom(const PlannedBomb* first, int c, int r, int delay);
-  Cell KillCell(const PathMap& paths, const PlannedBomb* first);
+  Cell KillCell(const PathMap& paths, const PlannedBomb* first, int tries);
   bool Escapes(int slot);
   bool CarriesFlag() const;
   int TeamSize(int team) const;
@@ -359,6 +359,8 @@ int Thinker::LayValue(PathMap* escapeOut) {
     PathsFor(p, &danger_, nullptr, 0, other, true);
     if (HasSafeStay(other, state_)) return 0;
   }
+  // What it takes to lay: a flag carrier lays only to make a kill.
+  const int needed = CarriesFlag() ? 400 : 25;
   // Enemies: in the blast, or with no way out at all.
   // Out in the open a bomb at an enemy that can get away still drives it; in tight corners it
   // mostly shuts in the one who laid it.
@@ -396,6 +398,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
         value += inTheOpen(20) ? 50 : 20;
         continue;
       }
+      if (value >= needed) continue;  // laid anyway: only a kill elsewhere still counts
       // One that must set off within a few ticks to get away is likely caught.
       PathsFor(p, &after, &planned, 1, other, true, QuickReaction);
       if (!HasSafeStay(other, state_)) {
@@ -413,13 +416,12 @@ int Thinker::LayValue(PathMap* escapeOut) {
     }
   }
   // A first bomb after which a second one, laid on the way out, leaves an enemy no way out.
-  if (traits_.Aim >= 2 && value < 400 && me_.BombsLeft >= 2 && enemyClose) {
+  if (traits_.Aim >= 2 && value < needed && me_.BombsLeft >= 2 && enemyClose) {
     static thread_local PathMap away;
     PathsFor(me_, &after, &planned, 1, away);
-    if (KillCell(away, &planned).Column != 0) value += 300;
+    if (KillCell(away, &planned, 4).Column != 0) value += 300;
   }
-  if (CarriesFlag() && value < 400) return 0;
-  return value;
+  return value >= needed ? value : 0;
 }
 
 // Whether the player in `slot` has a way out of the blasts to come as things stand.
@@ -474,10 +476,10 @@ bool Thinker::TrapsFrom(const PlannedBomb* first, int c, int r, int delay) {
   return HasSafeStay(paths, state_);
 }
 
-// The nearest cell on `paths` from which a bomb traps an enemy (see TrapsFrom), trying a few
-// near the enemies in order of walking time; none: column 0.
-Cell Thinker::KillCell(const PathMap& paths, const PlannedBomb* first) {
-  constexpr int MaxTries = 8, Near = 2, MaxMoves = 40;
+// The nearest cell on `paths` from which a bomb traps an enemy (see TrapsFrom), trying up to
+// `tries` cells near the enemies in order of walking time; none: column 0.
+Cell Thinker::KillCell(const PathMap& paths, const PlannedBomb* first, int tries) {
+  constexpr int Near = 2, MaxMoves = 40;
   auto nearEnemy = [&](int c, int r) {
     for (int s = 1; s <= PlayerSlotCount; ++s) {
       const PlayerSlot& p = state_.Players[s];
@@ -488,9 +490,9 @@ Cell Thinker::KillCell(const PathMap& paths, const PlannedBomb* first) {
     return false;
   };
   int tried = 0;
-  for (int moves = 0; moves <= MaxMoves && tried < MaxTries; moves += 8)
-    for (int c = 1; c <= AreaColumns(area_) && tried < MaxTries; ++c)
-      for (int r = 1; r <= AreaRows(area_) && tried < MaxTries; ++r) {
+  for (int moves = 0; moves <= MaxMoves && tried < tries; moves += 8)
+    for (int c = 1; c <= AreaColumns(area_) && tried < tries; ++c)
+      for (int r = 1; r <= AreaRows(area_) && tried < tries; ++r) {
         const int m = paths.Moves[c][r];
         if (!paths.IsReached(c, r) || m < moves || m >= moves + 8 || m == 0 || !nearEnemy(c, r)) continue;
         const uint8_t block = CellValue(area_, BlockLayer, c, r);
@@ -593,7 +595,7 @@ Cell Thinker::ChooseGoal() {
   const bool guard = mind_.Role == 1;
   // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out, laid
   // when it gets there; such a cell is worth passing through a blast's line for.
-  const Cell kill = canBomb && traits_.Aim >= 2 ? KillCell(paths_, nullptr) : Cell{};
+  const Cell kill = canBomb && traits_.Aim >= 2 ? KillCell(paths_, nullptr, 6) : Cell{};
   Cell best{};
   int bestScore = -1 << 30;
   Reach reach;

@@ -240,7 +240,8 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
       relax(c, r, enter, nc, nr, entry.Pixels + CellPixels, out.First[c][r]);
     }
   }
-  // Cells pushed but never settled cannot be counted as reached.
+  // Cells pushed but never settled (the search stopped early) cannot be counted as reached.
+  if (heap.Empty()) return;
   for (int c = 0; c < MaxAreaSize + 2; ++c)
     for (int r = 0; r < MaxAreaSize + 2; ++r)
       if (!done[c][r]) out.Moves[c][r] = PathMap::Unreached;
