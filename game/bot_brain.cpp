@@ -47,6 +47,10 @@ bool Breakable(uint8_t code) {
 
 bool Alive(const PlayerSlot& p) { return p.InUse && IsAliveFrame(p.Frame); }
 
+// Moves within which a person at the keyboard can hardly be counted on to start getting away
+// from a bomb it did not see coming.
+constexpr int QuickReaction = 5;
+
 // The cells a bomb in (c, r) would blast with the blocks as they are now, and the breakable
 // blocks its arms would hit.
 struct Reach {
@@ -151,16 +155,18 @@ class Thinker {
   }
   void ForeseeThreats();
   // With `nearest`, only the way to the nearest cell where it may stay is worked out.
-  void PathsFor(const PlayerSlot& p, const DangerMap* danger, int blockedC, int blockedR, PathMap& out,
-                bool nearest = false) const {
+  // The planned bombs close their cells once laid; the walker sets off at move `startMove`.
+  void PathsFor(const PlayerSlot& p, const DangerMap* danger, const PlannedBomb* planned, int plannedCount,
+                PathMap& out, bool nearest = false, int startMove = 0) const {
     PathRequest request;
     request.StopAtSafe = nearest;
+    request.Closing = planned;
+    request.ClosingCount = plannedCount;
+    request.StartMove = startMove;
     request.X = p.X;
     request.Y = p.Y;
     request.Speed = p.Speed;
     request.Danger = danger;
-    request.BlockedColumn = blockedC;
-    request.BlockedRow = blockedR;
     PlanPaths(state_, request, out);
   }
   Cell EscapeCell(const PathMap& paths) const;
@@ -169,7 +175,9 @@ class Thinker {
   bool TakeableBonus(int c, int r) const;
   int BonusValue(int c, int r) const;
   Cell ChooseGoal();
-  bool TrapsFrom(int c, int r);
+  bool TrapsFrom(const PlannedBomb* first, int c, int r, int delay);
+  Cell KillCell(const PathMap& paths, const PlannedBomb* first, int tries);
+  bool Escapes(int slot);
   bool CarriesFlag() const;
   int TeamSize(int team) const;
   bool ClaimableHere(int c, int r) const;
@@ -189,6 +197,8 @@ class Thinker {
   Cell here_;
   DangerMap danger_;
   PathMap paths_;
+  int8_t escapes_[PlayerSlotCount + 1] = {};  // per slot: 0 not yet known, 1 has a way out, -1 none
+  bool sureKill_ = false;    // the bomb LayValue weighed leaves an enemy no way out
   bool threatened_ = false;  // threat_ holds the bombs near enemies could lay now
   PlannedBomb threatBombs_[PlayerSlotCount + 1];
   int threatCount_ = 0;
@@ -212,7 +222,7 @@ void Thinker::ForeseeThreats() {
   threatened_ = threatCount_ > 0;
   if (!threatened_) return;
   ReckonDanger(state_, Options(threatBombs_ + 1, threatCount_), threatDanger_);
-  PathsFor(me_, &threatDanger_, 0, 0, threat_);
+  PathsFor(me_, &threatDanger_, threatBombs_ + 1, threatCount_, threat_);
 }
 
 void Thinker::Perceive() {
@@ -310,12 +320,14 @@ int Thinker::LayValue(PathMap* escapeOut) {
   Reach reach;
   ReachOf(state_, here_.Column, here_.Row, me_.Range, reach);
   int value = std::min(reach.Breaks, 3) * 25;
-  bool enemyNear = false;
+  bool enemyNear = false, enemyClose = false;
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& p = state_.Players[s];
     if (!Alive(p) || p.Team == me_.Team) continue;
     const Cell at = CentreCell(state_, s);
-    if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) <= me_.Range + 6) enemyNear = true;
+    const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
+    enemyNear |= distance <= me_.Range + 6;
+    enemyClose |= distance <= me_.Range + 4;
   }
   if (value == 0 && !enemyNear) return 0;
 
@@ -324,7 +336,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
   DangerMap after;
   ReckonDanger(state_, options, after);
   PathMap& mine = *escapeOut;
-  PathsFor(me_, &after, here_.Column, here_.Row, mine, true);
+  PathsFor(me_, &after, &planned, 1, mine, true);
   if (!HasSafeStay(mine, state_)) return 0;
   if (threatened_) {
     // It must also get away if the near enemies answer with bombs of their own.
@@ -332,7 +344,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
     DangerMap answered;
     ReckonDanger(state_, Options(threatBombs_, threatCount_ + 1), answered);
     static thread_local PathMap answeredPaths;
-    PathsFor(me_, &answered, here_.Column, here_.Row, answeredPaths, true);
+    PathsFor(me_, &answered, threatBombs_, threatCount_ + 1, answeredPaths, true);
     if (!HasSafeStay(answeredPaths, state_)) return 0;
   }
   // A bomb is never laid where a team mate who has a way out now would lose it.
@@ -342,11 +354,13 @@ int Thinker::LayValue(PathMap* escapeOut) {
     if (s == slot_ || !Alive(p) || p.Team != me_.Team) continue;
     const Cell at = CentreCell(state_, s);
     if (std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row) > me_.Range + 12) continue;
-    PathsFor(p, &after, here_.Column, here_.Row, other, true);
+    PathsFor(p, &after, &planned, 1, other, true);
     if (HasSafeStay(other, state_)) continue;
-    PathsFor(p, &danger_, 0, 0, other, true);
+    PathsFor(p, &danger_, nullptr, 0, other, true);
     if (HasSafeStay(other, state_)) return 0;
   }
+  // What it takes to lay: a flag carrier lays only to make a kill.
+  const int needed = CarriesFlag() ? 400 : 25;
   // Enemies: in the blast, or with no way out at all.
   // Out in the open a bomb at an enemy that can get away still drives it; in tight corners it
   // mostly shuts in the one who laid it.
@@ -354,7 +368,7 @@ int Thinker::LayValue(PathMap* escapeOut) {
   auto inTheOpen = [&](int needed) {
     if (openness < 0) {
       static thread_local PathMap wide;
-      PathsFor(me_, &after, here_.Column, here_.Row, wide);
+      PathsFor(me_, &after, &planned, 1, wide);
       openness = 0;
       for (int c = 1; c <= AreaColumns(area_); ++c)
         for (int r = 1; r <= AreaRows(area_); ++r)
@@ -370,10 +384,13 @@ int Thinker::LayValue(PathMap* escapeOut) {
     const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
     if (traits_.Aim >= 1) {
       if (distance > me_.Range + 8) continue;
-      PathsFor(p, &after, here_.Column, here_.Row, other, true);
+      PathsFor(p, &after, &planned, 1, other, true);
       if (!HasSafeStay(other, state_)) {
-        PathsFor(p, &danger_, 0, 0, other, true);
-        if (HasSafeStay(other, state_)) value += carrier ? 600 : 400;  // this bomb makes the kill
+        PathsFor(p, &danger_, nullptr, 0, other, true);
+        if (HasSafeStay(other, state_)) {  // this bomb makes the kill
+          value += carrier ? 600 : 400;
+          sureKill_ = true;
+        }
         continue;
       }
       if (!reach.Covers(at.Column, at.Row)) continue;
@@ -381,43 +398,110 @@ int Thinker::LayValue(PathMap* escapeOut) {
         value += inTheOpen(20) ? 50 : 20;
         continue;
       }
-      PathsFor(p, &after, here_.Column, here_.Row, other);
+      if (value >= needed) continue;  // laid anyway: only a kill elsewhere still counts
+      // One that must set off within a few ticks to get away is likely caught.
+      PathsFor(p, &after, &planned, 1, other, true, QuickReaction);
+      if (!HasSafeStay(other, state_)) {
+        value += 150;
+        continue;
+      }
+      PathsFor(p, &after, &planned, 1, other);
       int refuges = 0;
       for (int c = 1; c <= AreaColumns(area_); ++c)
         for (int r = 1; r <= AreaRows(area_); ++r)
           refuges += other.IsReached(c, r) && other.SafeStay[c][r] && other.Moves[c][r] < 40;
-      value += refuges <= 3 ? 60 : inTheOpen(45) ? 30 : 15;
+      value += refuges <= 3 ? 60 : inTheOpen(45) ? 30 : 20;
     } else if (distance <= 1 && reach.Covers(at.Column, at.Row)) {
       value += carrier ? 80 : 50;
     }
   }
-  if (CarriesFlag() && value < 400) return 0;
-  return value;
+  // A first bomb after which a second one, laid on the way out, leaves an enemy no way out.
+  if (traits_.Aim >= 2 && value < needed && me_.BombsLeft >= 2 && enemyClose) {
+    static thread_local PathMap away;
+    PathsFor(me_, &after, &planned, 1, away);
+    if (KillCell(away, &planned, 4).Column != 0) value += 300;
+  }
+  return value >= needed ? value : 0;
 }
 
-// Whether a bomb laid in (c, r) would leave a near enemy no way out while it gets away itself.
-bool Thinker::TrapsFrom(int c, int r) {
-  const int bombSlot = FreeBombSlot(state_);
-  if (bombSlot == 0) return false;
-  PlannedBomb planned{c, r, me_.Range, me_.Fuse, bombSlot};
+// Whether the player in `slot` has a way out of the blasts to come as things stand.
+bool Thinker::Escapes(int slot) {
+  if (escapes_[slot] == 0) {
+    static thread_local PathMap paths;
+    PathsFor(state_.Players[slot], &danger_, nullptr, 0, paths, true);
+    escapes_[slot] = HasSafeStay(paths, state_) ? 1 : -1;
+  }
+  return escapes_[slot] > 0;
+}
+
+// Whether a bomb laid in (c, r) after `delay` moves (and `first` laid now, if given) would
+// leave a near enemy that has a way out now none, while it gets away itself. The enemy has
+// those moves too.
+bool Thinker::TrapsFrom(const PlannedBomb* first, int c, int r, int delay) {
+  PlannedBomb bombs[2];
+  int count = 0;
+  int slot = FreeBombSlot(state_);
+  if (first) {
+    bombs[count++] = *first;
+    slot = first->Slot + 1;
+    while (slot <= BombSlotCount && state_.Bombs[slot].InUse) ++slot;
+    if (slot > BombSlotCount) slot = 0;
+  }
+  if (slot == 0) return false;
+  bombs[count++] = {c, r, me_.Range, me_.Fuse, slot, delay};
+  auto near = [&](int s) {
+    const PlayerSlot& p = state_.Players[s];
+    if (!Alive(p) || p.Team == me_.Team) return false;
+    const Cell at = CentreCell(state_, s);
+    return std::abs(at.Column - c) + std::abs(at.Row - r) <= me_.Range + 3 && Escapes(s);
+  };
+  bool any = false;
+  for (int s = 1; s <= PlayerSlotCount && !any; ++s) any = near(s);
+  if (!any) return false;
   DangerMap after;
-  ReckonDanger(state_, Options(&planned), after);
+  ReckonDanger(state_, Options(bombs, count), after);
   static thread_local PathMap paths;
   bool traps = false;
   for (int s = 1; s <= PlayerSlotCount && !traps; ++s) {
+    if (!near(s)) continue;
     const PlayerSlot& p = state_.Players[s];
-    if (!Alive(p) || p.Team == me_.Team) continue;
-    const Cell at = CentreCell(state_, s);
-    if (std::abs(at.Column - c) + std::abs(at.Row - r) > me_.Range + 3) continue;
-    PathsFor(p, &after, c, r, paths, true);
+    PathsFor(p, &after, bombs, count, paths, true);
     traps = !HasSafeStay(paths, state_);
   }
   if (!traps) return false;
   PlayerSlot there = me_;
   there.X = uint16_t((c - 1) * CellPixels);
   there.Y = uint16_t((r - 1) * CellPixels);
-  PathsFor(there, &after, c, r, paths, true);
+  PathsFor(there, &after, bombs, count, paths, true, delay);
   return HasSafeStay(paths, state_);
+}
+
+// The nearest cell on `paths` from which a bomb traps an enemy (see TrapsFrom), trying up to
+// `tries` cells near the enemies in order of walking time; none: column 0.
+Cell Thinker::KillCell(const PathMap& paths, const PlannedBomb* first, int tries) {
+  constexpr int Near = 2, MaxMoves = 40;
+  auto nearEnemy = [&](int c, int r) {
+    for (int s = 1; s <= PlayerSlotCount; ++s) {
+      const PlayerSlot& p = state_.Players[s];
+      if (!Alive(p) || p.Team == me_.Team) continue;
+      const Cell at = CentreCell(state_, s);
+      if (std::abs(at.Column - c) + std::abs(at.Row - r) <= me_.Range + Near) return true;
+    }
+    return false;
+  };
+  int tried = 0;
+  for (int moves = 0; moves <= MaxMoves && tried < tries; moves += 8)
+    for (int c = 1; c <= AreaColumns(area_) && tried < tries; ++c)
+      for (int r = 1; r <= AreaRows(area_) && tried < tries; ++r) {
+        const int m = paths.Moves[c][r];
+        if (!paths.IsReached(c, r) || m < moves || m >= moves + 8 || m == 0 || !nearEnemy(c, r)) continue;
+        const uint8_t block = CellValue(area_, BlockLayer, c, r);
+        if (block != BlockFree && block != BlockMine) continue;
+        if (first && c == first->Column && r == first->Row) continue;
+        ++tried;
+        if (TrapsFrom(first, c, r, m)) return {c, r};
+      }
+  return {};
 }
 
 bool Thinker::ClaimableHere(int c, int r) const {
@@ -509,33 +593,27 @@ Cell Thinker::ChooseGoal() {
   }
   const bool canBomb = me_.Class == ClassBomber && me_.BombsLeft > 0;
   const bool guard = mind_.Role == 1;
-  // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out.
-  bool killCell[MaxAreaSize + 2][MaxAreaSize + 2] = {};
-  if (canBomb && traits_.Aim >= 2) {
-    int tried = 0;
-    for (int moves = 0; moves <= 32 && tried < 4; moves += 8)
-      for (int c = 1; c <= AreaColumns(area_) && tried < 4; ++c)
-        for (int r = 1; r <= AreaRows(area_) && tried < 4; ++r) {
-          const int m = paths_.Moves[c][r];
-          if (!inLine[c][r] || m < moves || m >= moves + 8 || !paths_.SafeStay[c][r]) continue;
-          const uint8_t block = CellValue(area_, BlockLayer, c, r);
-          if (block != BlockFree && block != BlockMine) continue;
-          ++tried;
-          killCell[c][r] = TrapsFrom(c, r);
-        }
-  }
+  // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out, laid
+  // when it gets there; such a cell is worth passing through a blast's line for.
+  const Cell kill = canBomb && traits_.Aim >= 2 ? KillCell(paths_, nullptr, 6) : Cell{};
   Cell best{};
   int bestScore = -1 << 30;
   Reach reach;
   for (int c = 1; c <= AreaColumns(area_); ++c)
     for (int r = 1; r <= AreaRows(area_); ++r) {
-      if (!paths_.IsReached(c, r) || !paths_.SafeStay[c][r]) continue;
+      const bool killCell = kill.Column == c && kill.Row == r;
+      if (!paths_.IsReached(c, r) || !(paths_.SafeStay[c][r] || killCell)) continue;
       int value = BonusValue(c, r);
       const int digSteps = dig.Steps[c][r];
       if (carrying) {
         if (c == home.Column && r == home.Row) value += 2000;
       } else if (targetCount > 0 && digSteps < DigMap::Far) {
-        value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps) : std::max(0, 100 - 3 * digSteps);
+        // The best aim lets the enemies come: it waits a few steps beyond its reach, where
+        // their bombs cannot shut it in and an enemy closing in walks into its traps.
+        const int standOff = std::abs(digSteps - me_.Range - 3);
+        value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps)
+                 : traits_.Aim >= 2            ? std::max(0, 60 - 4 * standOff)
+                                               : std::max(0, 100 - 3 * digSteps);
       }
       if (guard) value += std::max(0, 120 - 20 * (std::abs(c - home.Column) + std::abs(r - home.Row)));
       const uint8_t block = CellValue(area_, BlockLayer, c, r);
@@ -543,7 +621,7 @@ Cell Thinker::ChooseGoal() {
         ReachOf(state_, c, r, me_.Range, reach);
         if (reach.Breaks > 0) value += 20 * std::min(reach.Breaks, 3) + std::max(0, 40 - 2 * digSteps);
         if (inLine[c][r]) value += 50;
-        if (killCell[c][r]) value += 300;
+        if (killCell) value += 600;
       }
       if (me_.Class == ClassEngineer) {
         if (ClaimableHere(c, r)) value += 60 + (TakeableBonus(c, r) ? 20 : 0);
@@ -574,7 +652,7 @@ uint16_t Thinker::Think() {
     mind_.Role = 0;
   }
   ReckonDanger(state_, Options(nullptr), danger_);
-  PathsFor(me_, &danger_, 0, 0, paths_);
+  PathsFor(me_, &danger_, nullptr, 0, paths_);
   threatened_ = false;
   if (traits_.Wary > 0) ForeseeThreats();
   uint16_t word = 0;
@@ -588,7 +666,9 @@ uint16_t Thinker::Think() {
   }
 
   static thread_local PathMap escape;
-  if (paths_.SafeStay[here_.Column][here_.Row] && LayValue(&escape) >= 25) {
+  // Out of a refuge only a bomb that makes a kill is worth it.
+  const bool refuge = paths_.SafeStay[here_.Column][here_.Row];
+  if ((refuge || traits_.Aim >= 2) && LayValue(&escape) >= 25 && (refuge || sureKill_)) {
     // Laid before this tick's movement, so the first step away can come at once.
     mind_.GoalColumn = 0;
     return InputActionOne | Steer(escape, EscapeCell(escape));

@@ -1,5 +1,6 @@
 #include "game/bot_danger.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "game/area_map.h"
@@ -51,10 +52,13 @@ class BombPlay {
       Add(slot, bomb.X / CellPixels + 1, bomb.Y / CellPixels + 1, bomb.Range, bomb.Fuse, 0);
     }
     for (int i = 0; i < options.PlannedCount; ++i) {
-      // Laid in the player step, after the coming tick's bomb step when that comes first.
+      // Laid in the player step of the tick after `Delay` more moves, so the first bomb step
+      // to count it down is the first one at or after move Delay + 1.
       const PlannedBomb& planned = options.Planned[i];
       if (bombAt_[planned.Column][planned.Row] != 0) continue;
-      Add(planned.Slot, planned.Column, planned.Row, planned.Range, planned.Fuse, out_.FirstMove == 0 ? 1 : 0);
+      const int wait = std::max(0, planned.Delay) + 1 - out_.FirstMove;
+      const int firstStep = wait <= 0 ? 0 : (wait + BombStepTicks - 1) / BombStepTicks;
+      Add(planned.Slot, planned.Column, planned.Row, planned.Range, planned.Fuse, firstStep);
     }
   }
 
@@ -109,7 +113,9 @@ class BombPlay {
 
   bool Blast(int c, int r, int step) {
     out_.Blasts[c][r] |= uint32_t{1} << step;
-    const int lying = bombAt_[c][r];
+    // A bomb still to be laid is not there yet.
+    int lying = bombAt_[c][r];
+    if (lying != 0 && bombs_[lying].FirstStep > step) lying = 0;
     if (chains_ && lying != 0 && bombs_[lying].Fuse > FuseExplode) bombs_[lying].Fuse = TriggeredFuse;
     uint8_t& code = blocks_[c][r];
     bool ends = false;
@@ -120,7 +126,7 @@ class BombPlay {
     if (code == BlockDamagedBuilding) { code = BlockBuildingRuin; ends = true; }
     if (code == BlockFinishedBuilding) { code = BlockDamagedBuilding; ends = true; }
     if (code >= 100 && code <= 199) ends = true;
-    if (code == BlockBombOnFloor && lying != 0) ends = true;
+    if (lying != 0) ends = true;
     return ends;
   }
 

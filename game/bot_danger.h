@@ -11,13 +11,15 @@ namespace detonia {
 
 struct GameState;
 
-// A bomb a computer player thinks of laying: it lies from the end of the coming tick.
+// A bomb a computer player thinks of laying: it lies from the end of the coming tick, or
+// `Delay` moves later (laid by the word given that many ticks from now).
 struct PlannedBomb {
   int Column = 0;
   int Row = 0;
   int Range = 0;
   int Fuse = 0;
   int Slot = 0;  // the bomb slot it would take (the order of a bomb step)
+  int Delay = 0;
 };
 
 // Times are counted in moves from now: the blast at move m kills a player whose centre cell

@@ -142,9 +142,13 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   const DangerMap* danger = request.Danger;
   const int slack = request.Slack;
 
-  auto walkable = [&](int c, int r) {
+  // Whether the centre may enter (c, r) at move `arrival`.
+  auto walkable = [&](int c, int r, int arrival) {
     if (!IsInsideArea(area, c, r)) return false;
-    if (c == request.BlockedColumn && r == request.BlockedRow) return false;
+    for (int i = 0; i < request.ClosingCount; ++i) {
+      const PlannedBomb& bomb = request.Closing[i];
+      if (c == bomb.Column && r == bomb.Row && arrival > bomb.Delay) return false;
+    }
     return IsPassableBlock(CellValue(area, BlockLayer, c, r));
   };
   // A stay from `enter` until `leave` (moves) that no blast touches.
@@ -157,12 +161,63 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
   int pixels[MaxAreaSize + 2][MaxAreaSize + 2];
   for (auto& column : pixels)
     for (int& p : column) p = -1;
-  pixels[startColumn][startRow] = 0;
-  out.Moves[startColumn][startRow] = 0;
+  const int startMove = std::max(0, request.StartMove);
+  const int startPixels = startMove * speed;
+  pixels[startColumn][startRow] = startPixels;
+  out.Moves[startColumn][startRow] = static_cast<int16_t>(startMove);
   out.First[startColumn][startRow] = 255;
-  heap.Push({0, static_cast<uint8_t>(startColumn), static_cast<uint8_t>(startRow)});
-  const int maxPixels = request.MaxMoves * speed;
+  heap.Push({startPixels, static_cast<uint8_t>(startColumn), static_cast<uint8_t>(startRow)});
+  const int maxPixels = (startMove + request.MaxMoves) * speed;
   bool done[MaxAreaSize + 2][MaxAreaSize + 2] = {};
+
+  // Settles nothing: offers (nc, nr) at `total` pixels to a walker that stays in (c, r) from
+  // `enter` moves on until it gets there.
+  auto relax = [&](int c, int r, int enter, int nc, int nr, int total, int first) {
+    if (total > maxPixels) return;
+    const int leave = MovesFor(total, speed);
+    if (!walkable(nc, nr, leave) || !stayClear(c, r, enter, leave)) return;
+    if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) return;
+    pixels[nc][nr] = total;
+    out.Moves[nc][nr] = static_cast<int16_t>(leave);
+    out.First[nc][nr] = static_cast<uint8_t>(first);
+    heap.Push({total, static_cast<uint8_t>(nc), static_cast<uint8_t>(nr)});
+  };
+  // Walks (x, y) toward direction d as the game would until the centre leaves (c, r): the
+  // moves it took, or -1 when it stays.
+  auto walkOut = [&](int& x, int& y, int c, int r, int d) {
+    int moves = 0;
+    while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
+      const int wasX = x, wasY = y;
+      WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
+      ++moves;
+      if (x == wasX && y == wasY) break;  // stuck: the game would not move it either
+    }
+    return CentreOf(x) == c && CentreOf(y) == r ? -1 : moves;
+  };
+  // The first steps are walked out tick by tick, so a walker part-way between cells gets its
+  // true times.
+  auto stepsFromStart = [&](int c, int r) {
+    for (int d = 0; d < 4; ++d) {
+      int x = request.X, y = request.Y;
+      const int moves = walkOut(x, y, c, r, d);
+      const int nc = c + Directions[d].Column, nr = r + Directions[d].Row;
+      if (moves < 0 || CentreOf(x) != nc || CentreOf(y) != nr || done[nc][nr]) continue;
+      if (walkable(nc, nr, startMove + moves)) {
+        relax(c, r, startMove, nc, nr, startPixels + moves * speed, d);
+        continue;
+      }
+      // Off the grid the game lets a walker go on into a blocked cell it already overlaps;
+      // from there it turns into an open one (wedged beside its own fresh bomb).
+      if (!IsInsideArea(area, nc, nr) || !stayClear(c, r, startMove, startMove + moves)) continue;
+      for (int turn = 0; turn < 4; ++turn) {
+        int tx = x, ty = y;
+        const int more = walkOut(tx, ty, nc, nr, turn);
+        const int tc = nc + Directions[turn].Column, tr = nr + Directions[turn].Row;
+        if (more < 0 || CentreOf(tx) != tc || CentreOf(ty) != tr || done[tc][tr]) continue;
+        relax(nc, nr, startMove + moves, tc, tr, startPixels + (moves + more) * speed, d);
+      }
+    }
+  };
 
   while (!heap.Empty()) {
     const HeapEntry entry = heap.Pop();
@@ -174,33 +229,19 @@ void PlanPaths(const GameState& state, const PathRequest& request, PathMap& out)
     const bool isStart = c == startColumn && r == startRow;
     out.SafeStay[c][r] = !danger || danger->NextBlast(c, r, std::max(0, enter - slack)) < 0;
     if (request.StopAtSafe && out.SafeStay[c][r]) break;
+    if (isStart) {
+      stepsFromStart(c, r);
+      continue;
+    }
     for (int d = 0; d < 4; ++d) {
       const Direction& dir = Directions[d];
       const int nc = c + dir.Column, nr = r + dir.Row;
-      if (!walkable(nc, nr) || done[nc][nr]) continue;
-      int step = CellPixels;
-      if (isStart) {
-        // The first step is walked out tick by tick as the game would move it.
-        int x = request.X, y = request.Y, moves = 0;
-        while (moves < 24 && CentreOf(x) == c && CentreOf(y) == r) {
-          WalkTick(area, x, y, speed, HeadingWord(area, x, y, d));
-          ++moves;
-        }
-        if (CentreOf(x) != nc || CentreOf(y) != nr) continue;
-        step = moves * speed;
-      }
-      const int total = entry.Pixels + step;
-      if (total > maxPixels) continue;
-      const int leave = MovesFor(total, speed);
-      if (!stayClear(c, r, enter, leave)) continue;
-      if (pixels[nc][nr] >= 0 && pixels[nc][nr] <= total) continue;
-      pixels[nc][nr] = total;
-      out.Moves[nc][nr] = static_cast<int16_t>(leave);
-      out.First[nc][nr] = isStart ? static_cast<uint8_t>(d) : out.First[c][r];
-      heap.Push({total, static_cast<uint8_t>(nc), static_cast<uint8_t>(nr)});
+      if (done[nc][nr]) continue;
+      relax(c, r, enter, nc, nr, entry.Pixels + CellPixels, out.First[c][r]);
     }
   }
-  // Cells pushed but never settled cannot be counted as reached.
+  // Cells pushed but never settled (the search stopped early) cannot be counted as reached.
+  if (heap.Empty()) return;
   for (int c = 0; c < MaxAreaSize + 2; ++c)
     for (int r = 0; r < MaxAreaSize + 2; ++r)
       if (!done[c][r]) out.Moves[c][r] = PathMap::Unreached;

@@ -12,6 +12,7 @@ namespace detonia {
 struct GameState;
 struct DangerMap;
 struct AreaMap;
+struct PlannedBomb;
 
 // The four directions in the order the brain tries them, with their input bits.
 struct Direction {
@@ -35,8 +36,10 @@ struct PathRequest {
   int Speed = StartSpeed;
   const DangerMap* Danger = nullptr;  // none: every cell is safe
   int Slack = 2;        // moves added on both sides of a stay when checking blasts
-  int BlockedColumn = 0;  // one more cell no one can walk into (a bomb about to be laid)
-  int BlockedRow = 0;
+  // Bombs about to be laid: no one walks into their cells once they lie.
+  const PlannedBomb* Closing = nullptr;
+  int ClosingCount = 0;
+  int StartMove = 0;      // the walker sets off this many moves from now
   int MaxMoves = 200;   // cells farther off are left unreached
   bool StopAtSafe = false;  // the search ends at the nearest cell where it may stay
 };

@@ -95,6 +95,33 @@ TEST(BotBrain, SparesATeamMateWithNoWayOut) {
   }
 }
 
+TEST(BotBrain, KeepsClearOfTheCellANearEnemyCouldBomb) {
+  // The way out of a bomb laid at the crate runs through the cell of an enemy Bomber; a bomb
+  // it laid there at once would close that way, so the careful levels do not lay. An enemy
+  // with no bombs left is no such risk.
+  const AreaMap area = MakeArea({"######",
+                                 "#...+#",
+                                 "#.####",
+                                 "#.####",
+                                 "#.####",
+                                 "#..###",
+                                 "######"},
+                                {{2, 6}, {3, 6}});
+  for (const BotLevel level : {BotLevel::Normal, BotLevel::Hard}) {
+    for (const int enemyBombs : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "level " << int(level) << " enemy bombs " << enemyBombs);
+      HostFixture host(area);
+      const int bomber = PlayerAt(host, RedTeam, ClassBomber, 3 * 40, 1 * 40);  // (4, 2)
+      const int enemy = PlayerAt(host, BlueTeam, ClassBomber, 1 * 40, 2 * 40);  // (2, 3)
+      host.Player(enemy).BombsLeft = uint8_t(enemyBombs);
+      BotMind mind;
+      Random rng(3);
+      const uint16_t word = ThinkBot(host.State, bomber, level, mind, rng);
+      EXPECT_EQ((word & InputActionOne) != 0, enemyBombs == 0);
+    }
+  }
+}
+
 TEST(BotBrain, WalksOutOfABlastAboutToCome) {
   // Nothing to do but stay: the only enemy is walled off. A bomb close to going off, the bot on
   // its arm, aligned or part-way between cells; in the chain cases a second bomb that the first
@@ -127,6 +154,29 @@ TEST(BotBrain, WalksOutOfABlastAboutToCome) {
       EXPECT_NE(host.Player(slot).Frame, DeadFrame);
       EXPECT_EQ(host.State.Scores[RedTeam].Kills, 0);
     }
+  }
+}
+
+TEST(BotBrain, WedgedBesideItsOwnBombWalksOutThroughTheCellItOverlaps) {
+  // Part-way between cells on its fresh bomb, overlapping two crates: every level must find
+  // the way on into a crate's cell and round into (3, 3).
+  const AreaMap area = MakeArea({"#######",
+                                 "#.+.#.#",
+                                 "#+..#.#",
+                                 "#...#.#",
+                                 "#######"},
+                                {{3, 3}, {6, 3}});
+  for (const BotLevel level : Levels) {
+    SCOPED_TRACE(int(level));
+    HostFixture host(area);
+    PlayerAt(host, BlueTeam, ClassEngineer, 5 * 40, 1 * 40);
+    const int slot = PlayerAt(host, RedTeam, ClassBomber, 50, 50);
+    host.Player(slot).BombsLeft = 0;
+    PlaceBomb(host.State, host.Hooks, 40, 40, uint8_t(slot), 3, StartFuse);
+    std::vector<Driven> bots{{slot, level}};
+    Drive(host, bots, 150);
+    EXPECT_NE(host.Player(slot).Frame, DeadFrame);
+    EXPECT_EQ(host.State.Scores[RedTeam].Kills, 0);
   }
 }
 

@@ -116,23 +116,52 @@ TEST(BotDanger, WithoutChainsEachBombKeepsItsOwnFuse) {
   EXPECT_EQ(single.NextBlast(6, 3, 0), single.FirstMove + 16 * 5);
 }
 
-TEST(BotDanger, PlannedBombCountsFromAfterTheComingStep) {
+TEST(BotDanger, PlannedBombCountsFromTheStepAfterItIsLaid) {
+  // Laid by the word given `delay` ticks from now, a planned bomb must go off when the same
+  // bomb laid in the game then does, wherever the bomb clock stands.
+  for (const int delay : {0, 1, 3, 4, 5, 9}) {
+    for (int clock = 0; clock < BombStepTicks; ++clock) {
+      SCOPED_TRACE(testing::Message() << "delay " << delay << " clock " << clock);
+      HostFixture host;
+      host.State.BombTicks = clock;
+      PlannedBomb planned{4, 4, 1, 20, 1, delay};
+      DangerOptions options;
+      options.Planned = &planned;
+      options.PlannedCount = 1;
+      DangerMap danger;
+      ReckonDanger(host.State, options, danger);
+      GameState state = host.State;
+      GameHooks hooks;
+      for (int t = 0; t <= delay; ++t) DXTimer1Timer(state, hooks);
+      Lay(state, hooks, 4, 4, 1, 20);
+      DangerMap real;
+      ReckonDanger(state, DangerOptions{}, real);
+      EXPECT_EQ(danger.NextBlast(4, 4, 0), real.NextBlast(4, 4, 0) + delay + 1);
+    }
+  }
+}
+
+TEST(BotDanger, APlannedBombEndsAnArmOnlyOnceItLies) {
+  // Bomb A in (2, 3) reaches four cells to the right; a bomb planned in (4, 3) stops that arm
+  // if it lies by then, as a lying bomb does in the game, and not if it comes later.
   HostFixture host;
-  host.State.BombTicks = 4;  // the coming tick has a bomb step, before the bomb is laid
-  PlannedBomb planned{4, 4, 1, 20, 1};
-  DangerOptions options;
-  options.Planned = &planned;
-  options.PlannedCount = 1;
-  DangerMap danger;
-  ReckonDanger(host.State, options, danger);
-  // Laid in the coming tick and counted down from the step after it, like a real bomb.
-  GameState state = host.State;
-  GameHooks hooks;
-  DXTimer1Timer(state, hooks);
-  Lay(state, hooks, 4, 4, 1, 20);
-  DangerMap real;
-  ReckonDanger(state, DangerOptions{}, real);
-  EXPECT_EQ(danger.NextBlast(4, 4, 0), real.NextBlast(4, 4, 0) + 1);
+  Lay(host.State, host.Hooks, 2, 3, 4, 8);
+  DangerMap alone;
+  ReckonDanger(host.State, DangerOptions{}, alone);
+  const int blast = alone.NextBlast(2, 3, 0);
+  ASSERT_GE(blast, 0);
+  for (const bool early : {true, false}) {
+    SCOPED_TRACE(early ? "lies before the blast" : "laid after the blast");
+    PlannedBomb planned{4, 3, 1, 20, 2, early ? 0 : blast + 2};
+    DangerOptions options;
+    options.Chains = false;
+    options.Planned = &planned;
+    options.PlannedCount = 1;
+    DangerMap danger;
+    ReckonDanger(host.State, options, danger);
+    EXPECT_EQ(danger.NextBlast(4, 3, 0), blast);
+    EXPECT_EQ(danger.NextBlast(6, 3, 0) == blast, !early);
+  }
 }
 
 TEST(BotPaths, FirstStepFollowsTheGamesMovement) {
@@ -158,6 +187,65 @@ TEST(BotPaths, FirstStepFollowsTheGamesMovement) {
         ASSERT_LT(++moves, 30) << x << "," << y << " toward " << d;
       }
       EXPECT_EQ(paths.Moves[c][r], moves) << x << "," << y << " toward " << d;
+    }
+  }
+}
+
+TEST(BotPaths, WedgedWalkerGoesOnIntoTheBlockedCellItOverlapsAndTurns) {
+  // Part-way between cells in both directions, on its own bomb in (2, 2) and overlapping the
+  // crates in (3, 2) and (2, 3): the only refuge, (3, 3), lies through a crate's cell.
+  HostFixture host(MakeArea({"######",
+                             "#.+..#",
+                             "#+...#",
+                             "#....#",
+                             "######"},
+                            {{4, 4}, {5, 4}}));
+  Lay(host.State, host.Hooks, 2, 2, 3, 20);
+  DangerMap danger;
+  ReckonDanger(host.State, DangerOptions{}, danger);
+  PathRequest request;
+  request.X = 50;
+  request.Y = 50;
+  request.Danger = &danger;
+  PathMap paths;
+  PlanPaths(host.State, request, paths);
+  ASSERT_TRUE(paths.IsReached(3, 3));
+  EXPECT_TRUE(paths.SafeStay[3][3]);
+  EXPECT_EQ(paths.Moves[3][3], 4);  // ten pixels into the crate's cell, ten on into (3, 3)
+  EXPECT_FALSE(paths.IsReached(3, 2));
+  // The key for the first leg moves it as the game does.
+  const uint8_t first = paths.First[3][3];
+  ASSERT_LT(first, 4);
+  int x = request.X, y = request.Y;
+  WalkTick(host.State.Area, x, y, request.Speed, HeadingWord(host.State.Area, x, y, first));
+  EXPECT_NE(std::pair(x, y), std::pair(request.X, request.Y));
+}
+
+TEST(BotPaths, APlannedBombClosesItsCellOnceItLies) {
+  // A corridor: the walker in (2, 2) gets past (4, 2) only before the bomb planned there lies.
+  HostFixture host(MakeArea({"########",
+                             "#......#",
+                             "########"},
+                            {{2, 2}, {7, 2}}));
+  for (const int delay : {0, 11, 12, 40}) {
+    for (const int startMove : {0, 6}) {
+      SCOPED_TRACE(testing::Message() << "delay " << delay << " start " << startMove);
+      const PlannedBomb planned{4, 2, 1, 20, 1, delay};
+      PathRequest request;
+      request.X = 40;
+      request.Y = 40;
+      request.Closing = &planned;
+      request.ClosingCount = 1;
+      request.StartMove = startMove;
+      PathMap paths;
+      PlanPaths(host.State, request, paths);
+      EXPECT_EQ(paths.Moves[2][2], startMove);
+      EXPECT_EQ(paths.Moves[3][2], startMove + 4);
+      // At speed 5 the centre enters (4, 2) twelve moves after setting off; the bomb laid by
+      // the word of tick `delay` lies from move delay + 1.
+      const bool passes = startMove + 12 <= delay;
+      EXPECT_EQ(paths.IsReached(4, 2), passes);
+      EXPECT_EQ(paths.IsReached(6, 2), passes);
     }
   }
 }
