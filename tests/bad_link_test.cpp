@@ -72,6 +72,17 @@ TEST(BadLinks, NothingIsLostThroughLossDelayReorderingAndDuplicates) {
   ASSERT_TRUE(PollUntil({&watcher}, [&] { return watcher.Link->Players().size() == 3; }, 30000));
   ChildProcess odd(BotClient(shuffled, "Odd", dir, "red:engineer:normal"));
   ASSERT_TRUE(PollUntil({&watcher}, [&] { return watcher.Link->Players().size() == 4; }, 30000));
+  // Every computer player is in the game before the watch begins, however slow the links.
+  const auto playing = [&] {
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+      if (watcher.State.Players[slot].InUse) names.push_back(watcher.State.Players[slot].Name.Text());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> everyone{"Blue bot 1", "Blue bot 2", "Red bot 1", "Red bot 2"};
+  ASSERT_TRUE(PollUntil({&watcher}, [&] { return playing() == everyone; }, 60000))
+      << testing::PrintToString(playing());
 
   // Nobody stops playing: the end comes mid-round, and what is still being resent has to
   // arrive while the server lingers.

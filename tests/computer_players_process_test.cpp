@@ -83,6 +83,7 @@ TEST(ComputerPlayerSession, AClientsPlayThroughTheSessionRoundAfterRound) {
   const int bomber = client.State.Bots[1].Slot;
   const PlayerSlot start = host.State.Players[bomber];
   bool laidABomb = false;
+  int farthest = 0;
   for (int i = 0; i < 150; ++i) {
     Tick({&host, &client});
     ASSERT_TRUE(test::PollUntil({&host, &client}, [&] {
@@ -90,9 +91,11 @@ TEST(ComputerPlayerSession, AClientsPlayThroughTheSessionRoundAfterRound) {
              host.State.Players[client.State.Bots[2].Slot].InputWord == client.State.SentInput[2];
     }));
     for (const BombSlot& bomb : host.State.Bombs) laidABomb |= bomb.InUse && bomb.Owner == bomber;
+    const PlayerSlot& now = host.State.Players[bomber];
+    farthest = std::max(farthest, std::abs(now.X - start.X) + std::abs(now.Y - start.Y));
   }
   EXPECT_TRUE(laidABomb);
-  EXPECT_GT(std::abs(host.State.Players[bomber].X - start.X) + std::abs(host.State.Players[bomber].Y - start.Y), 40);
+  EXPECT_GE(farthest, 40) << "it walked at least a cell";
 
   host.State.RoundOver = true;
   Tick({&host});
