@@ -1,8 +1,20 @@
 // The seven sound cues through SDL2_mixer. Without a sound device every cue is skipped and
 // the game runs on.
+//
+// An open sound device keeps a mixing thread waking for every buffer, silence or not, which
+// would be most of what the game costs on the title screen or a still map. So the device is
+// open only while cues play: it closes after a quiet while and opens again for the next cue.
+// Opening can take a moment, so it and all mixing calls are made by a thread of our own that
+// sleeps while nothing is asked of it; Play only hands it the cue.
 #pragma once
 
+#include <QByteArray>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "game/game_hooks.h"
 
@@ -12,22 +24,50 @@ namespace detonia {
 
 class SoundCues {
  public:
-  SoundCues();
+  explicit SoundCues(std::chrono::milliseconds quietBeforeClosing = std::chrono::seconds(3));
   ~SoundCues();
   SoundCues(const SoundCues&) = delete;
   SoundCues& operator=(const SoundCues&) = delete;
 
-  bool Available() const { return open_; }
+  // Whether a device could be opened at start; without one every cue is skipped.
+  bool Available() const { return available_; }
+  // Whether the device is open right now (it closes while all is quiet).
+  bool DeviceOpen() const { return deviceOpen_; }
   // Starts the cue and returns at once; any number of copies may sound together.
   void Play(Cue cue);
   // Silences everything that sounds and every cue started while muted.
   void SetMuted(bool muted);
 
  private:
-  bool open_ = false;
-  bool muted_ = false;
-  int channels_ = 16;
+  struct Format {
+    int Frequency = 0;
+    uint16_t Encoding = 0;
+    int Channels = 0;
+    bool operator==(const Format&) const = default;
+  };
+
+  bool OpenDevice();
+  void CloseDevice();
+  void LoadChunks();
+  void FreeChunks();
+  void Serve();
+
+  const std::chrono::milliseconds quietBeforeClosing_;
+  bool available_ = false;
+  std::atomic<bool> deviceOpen_ = false;
+  Format loadedFor_;
+  std::array<QByteArray, CueCount> waves_;
   std::array<Mix_Chunk*, CueCount> chunks_{};
+  int channels_ = 16;
+
+  // Shared with the sound thread.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::array<int, CueCount> asked_{};  // copies of each cue waiting to start
+  bool muted_ = false;
+  bool mutedChanged_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace detonia

@@ -1,0 +1,64 @@
+// The sound device is open only while cues play, so a quiet game keeps no mixing thread awake.
+#include "ui/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace detonia {
+namespace {
+
+using namespace std::chrono_literals;
+
+// SDL's mixing threads of this process, by their names.
+int MixingThreads() {
+  int threads = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name("/proc/self/task/" + task + "/comm");
+    if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("SDLAudio")) ++threads;
+  }
+  return threads;
+}
+
+bool Eventually(const std::function<bool()>& done) {
+  for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return done();
+}
+
+TEST(SoundCues, TheDeviceClosesWhileQuietAndOpensForTheNextCue) {
+  SoundCues sound(50ms);
+  if (!sound.Available()) GTEST_SKIP() << "no sound device, not even SDL's dummy";
+  ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
+  EXPECT_EQ(MixingThreads(), 0);
+
+  sound.Play(Cue::Put);
+  ASSERT_TRUE(Eventually([&] { return sound.DeviceOpen(); }));
+  EXPECT_GT(MixingThreads(), 0);
+  // Closes again once the cue is over and all is quiet.
+  ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
+  EXPECT_EQ(MixingThreads(), 0);
+}
+
+TEST(SoundCues, ManyCopiesAtOnceAndLeavingWhileTheySound) {
+  auto sound = std::make_unique<SoundCues>();
+  if (!sound->Available()) GTEST_SKIP() << "no sound device, not even SDL's dummy";
+  // More copies than channels, some while muted; then gone while they sound.
+  for (int i = 0; i < 40; ++i) sound->Play(Cue::Boom);
+  sound->SetMuted(true);
+  sound->Play(Cue::Die);
+  sound->SetMuted(false);
+  for (int i = 0; i < 40; ++i) sound->Play(static_cast<Cue>(i % CueCount));
+  EXPECT_TRUE(sound->DeviceOpen());
+  sound.reset();
+  EXPECT_EQ(MixingThreads(), 0);
+}
+
+}  // namespace
+}  // namespace detonia
