@@ -149,10 +149,12 @@ void HostLoop::Run(const volatile std::sig_atomic_t& stop) {
       next += TickPeriod;
       if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
     }
-    // Until the next tick, or until a message comes, which is answered at once.
+    // A client answers what comes at once. The host takes it in just before its next tick,
+    // which is where it would act on it anyway, so it wakes once a tick however many machines
+    // send.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
     if (left.count() <= 0) continue;
-    if (session_)
+    if (session_ && !state_.HostRole)
       session_->Wait(static_cast<int>(left.count()));
     else
       std::this_thread::sleep_for(left);
