@@ -115,7 +115,7 @@ class EnetSession : public Session {
     } else {
       SendFrame(server_, WriteRouted(FrameToHost, recipient, bytes));
     }
-    enet_host_flush(host_);
+    if (!sendsHeld_) enet_host_flush(host_);
     return true;
   }
 
@@ -137,6 +137,11 @@ class EnetSession : public Session {
     phase_ = SessionPhase::Closing;
     deadline_ = Clock::now() + std::chrono::milliseconds(std::max(lingerMilliseconds, 0));
     FinishClosingIfDone();
+  }
+
+  void HoldSends(bool held) override {
+    sendsHeld_ = held;
+    if (!held && host_) enet_host_flush(host_);
   }
 
   void Poll() override {
@@ -498,6 +503,7 @@ class EnetSession : public Session {
   std::string joinPassword_;
   std::string where_;    // the session's name, or the address, for error texts
   std::string failure_;  // why joining failed, until Poll reports it
+  bool sendsHeld_ = false;
   SessionPhase phase_ = SessionPhase::Open;
   Clock::time_point deadline_{};  // for connecting, then for closing
   uint64_t wireBytesAtClose_ = 0;

@@ -129,8 +129,10 @@ void HostLoop::TickStep() {
   if (MatchRecorder* recording = Recording())
     for (int local = 1; local <= LocalPlayerCount; ++local)
       if (state_.LocalSlot[local] != 0) recording->Keys(ticks_, local, hooks_.ReadKeys(local) & InputKeyBits);
+  if (session_) session_->HoldSends(true);
   DXTimer1Timer(state_, hooks_);
   FollowRounds(true);
+  if (session_) session_->HoldSends(false);
   if (sentTrace_) sentTrace_->flush();  // readable while the program runs
   if (receivedTrace_) receivedTrace_->flush();
   if (recorder_) recorder_->Flush();

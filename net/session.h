@@ -57,6 +57,10 @@ class Session {
   // id: that machine. Guaranteed, whole and in order. False, with nothing sent, for a block
   // under 4 bytes ("The message form is illegal") or over MaximumBlock, or with no open session.
   virtual bool Send(int32_t recipient, std::span<const uint8_t> bytes) = 0;
+  // While held, what is sent waits in the transport and goes out, packed together, when the
+  // hold ends: a tick that sends several messages costs one packet per machine, not one per
+  // message.
+  virtual void HoldSends(bool /*held*/) {}
   // Leaves the session (the others see this machine go) without waiting: IsOpen is false at
   // once, what was sent before is still delivered while Pump runs, and the connections end
   // when it is (or after `lingerMilliseconds`). A connecting join is given up. Safe in any phase.
