@@ -78,8 +78,12 @@ TEST(GameOptions, TheMapEditorTakesOneMapAndNothingElse) {
 const Program Programs[] = {
     {"detonia-map", DETONIA_MAP_TOOL},
     {"detonia-sim", DETONIA_SIM_TOOL},
+    {"detonia-relay", DETONIA_RELAY_TOOL},
+    {"detonia-arena", DETONIA_ARENA_TOOL},
+    {"detonia-state-compare", DETONIA_STATE_COMPARE_TOOL},
 #ifdef DETONIA_GAME
     {"detonia", DETONIA_GAME},
+    {"detonia-art", DETONIA_ART_TOOL},
 #endif
 };
 

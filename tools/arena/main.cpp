@@ -5,15 +5,19 @@
 
 #include "game/server_options.h"
 #include "tools/arena/arena.h"
+#include "tools/program_answers.h"
 
 namespace {
 
+const char* const UsageText =
+    "usage: detonia-arena --map FILE --rounds N [--seed S] [--type \"Death match once\"|"
+    "\"Death match\"|\"Capture The Flag\"] [--kills-limit K] --red LINEUP [--blue LINEUP] "
+    "[--yellow LINEUP] [--green LINEUP]\n"
+    "       detonia-arena --help | --version\n"
+    "LINEUP: comma-separated CLASS:LEVEL, CLASS bomber or engineer, LEVEL random, easy, normal or hard\n";
+
 int Usage(const std::string& why) {
-  std::cerr << "detonia-arena: " << why << "\n"
-            << "usage: detonia-arena --map FILE --rounds N [--seed S] [--type \"Death match once\"|"
-               "\"Death match\"|\"Capture The Flag\"] [--kills-limit K] --red LINEUP [--blue LINEUP] "
-               "[--yellow LINEUP] [--green LINEUP]\n"
-               "LINEUP: comma-separated CLASS:LEVEL, CLASS bomber or engineer, LEVEL random, easy, normal or hard\n";
+  std::cerr << "detonia-arena: " << why << "\n" << UsageText;
   return 2;
 }
 
@@ -32,6 +36,7 @@ void Progress(const std::string& line) { std::cerr << line << std::endl; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = detonia::AnswerHelpOrVersion(argc, argv, "detonia-arena", UsageText)) return *answered;
   detonia::ArenaConfig config;
   bool haveRounds = false;
   for (int i = 1; i < argc; ++i) {

@@ -7,14 +7,22 @@
 
 #include "tools/art/art.h"
 #include "tools/art/sounds.h"
+#include "tools/program_answers.h"
+
+namespace {
+const char* const Usage =
+    "usage: detonia-art OUTDIR\n"
+    "       detonia-art --help | --version\n";
+}  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts need an application object; no window is ever shown.
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: detonia-art OUTDIR\n");
+  if (const auto answered = detonia::AnswerHelpOrVersion(argc, argv, "detonia-art", Usage)) return *answered;
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(Usage, stderr);
     return 2;
   }
+  // Fonts need an application object; no window is ever shown.
+  QGuiApplication app(argc, argv);
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!QDir().mkpath(out.filePath("icons"))) {
     std::fprintf(stderr, "detonia-art: cannot create %s\n", argv[1]);

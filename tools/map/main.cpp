@@ -11,6 +11,7 @@
 #include "game/area_map.h"
 #include "tools/map/map_files.h"
 #include "tools/map/map_text.h"
+#include "tools/program_answers.h"
 
 namespace {
 
@@ -93,13 +94,10 @@ int Check(const std::string& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = detonia::AnswerHelpOrVersion(argc, argv, "detonia-map", Usage)) return *answered;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "help")) {
     std::cout << Usage;
-    return 0;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "detonia-map " DETONIA_VERSION "\n";
     return 0;
   }
   if (args.size() == 3 && args[0] == "compile") return Compile(args[1], args[2]);

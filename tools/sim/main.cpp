@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/match.h"
+#include "tools/program_answers.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << UsageText;
-    return 0;
-  }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::cout << "detonia-sim " DETONIA_VERSION "\n";
-    return 0;
-  }
+  if (const auto answered = detonia::AnswerHelpOrVersion(argc, argv, "detonia-sim", UsageText)) return *answered;
   std::string matchFile, traceFile, stateFile;
   bool fullArea = false;
   for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/state_mirror.h"
+#include "tools/program_answers.h"
 
 namespace {
 
@@ -34,9 +35,16 @@ std::string FirstDifference(const std::string& host, const std::string& client) 
 
 }  // namespace
 
+const char* const Usage =
+    "usage: detonia-state-compare HOST.state CLIENT.state...\n"
+    "       detonia-state-compare --help | --version\n";
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: detonia-state-compare HOST.state CLIENT.state...\n";
+  if (const auto answered = detonia::AnswerHelpOrVersion(argc, argv, "detonia-state-compare", Usage)) return *answered;
+  bool optionGiven = false;
+  for (int i = 1; i < argc; ++i) optionGiven = optionGiven || std::string(argv[i]).starts_with("--");
+  if (argc < 3 || optionGiven) {
+    std::cerr << Usage;
     return 2;
   }
   std::string host;
