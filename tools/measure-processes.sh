@@ -6,9 +6,10 @@
 #   - the window joined to a server with eight computer players (an 8-player game);
 #   - the dedicated server with nobody (its ticks alone), and with six computer players of its own;
 #   - the dedicated server with six headless clients, each bringing one computer player.
-# Needs a release build, Xvfb and xdotool. Every process is a fresh one; each runs 3 s before
-# it is measured. With another build's program (an older commit's, say), the windows joined to
-# a server are measured side by side with it, so both see the same load.
+# Needs a release build, Xvfb and xdotool. Every process is a fresh one; each runs 3 s before it
+# is measured (a quiet window 4 s, so its sound device has closed). With another build's
+# program (an older commit's, say), the windows joined to a server are measured side by side
+# with it, so both see the same load.
 #
 #   tools/measure-processes.sh [OTHER-DETONIA]
 set -uo pipefail
@@ -29,28 +30,56 @@ stop_all() {
 peak() { awk '/^VmHWM/ {print $2 " kB"}' "/proc/$1/status"; }
 # CPU time of all of a process's threads over 10 s of wall time (the scheduler's nanoseconds,
 # finer than the 10 ms steps of utime and stime), as a share of one core; for the window also
-# the part of SDL's sound mixing thread, which wakes for every sound buffer whether or not a
-# cue plays.
+# the part of SDL's sound mixing thread. Threads come and go (the sound device closes while all
+# is quiet and opens for the next cue), so every thread is read every half second and counted
+# from its first reading (0 for one born meanwhile) to its last; a thread that ends loses at
+# most its last half second.
+declare -A first_ns last_ns thread_name
+sample() {  # pid... ; the first call of a measurement passes "start" first
+  local start=0 pid task key ns
+  [[ $1 == start ]] && { start=1; shift; }
+  for pid in "$@"; do
+    for task in /proc/"$pid"/task/*; do
+      # Shell builtins only: a reading must not cost more than what it measures.
+      ns=
+      read -r ns _ 2>/dev/null <"$task/schedstat"
+      [[ -n $ns ]] || continue
+      key=$pid:${task##*/}
+      if [[ -z ${first_ns[$key]:-} ]]; then
+        first_ns[$key]=$(( start ? ns : 0 ))
+        read -r thread_name[$key] 2>/dev/null <"$task/comm"
+      fi
+      last_ns[$key]=$ns
+    done
+  done
+}
 cpu_ns() {  # pid [thread name prefix]
-  local task total=0
-  for task in /proc/"$1"/task/*; do
-    [[ -z ${2:-} || $(cat "$task/comm" 2>/dev/null) == "$2"* ]] || continue
-    total=$(( total + $(awk '{print $1}' "$task/schedstat" 2>/dev/null || echo 0) ))
+  local key total=0
+  for key in "${!last_ns[@]}"; do
+    [[ $key == "$1":* ]] || continue
+    [[ -z ${2:-} || ${thread_name[$key]} == "$2"* ]] || continue
+    total=$(( total + last_ns[$key] - first_ns[$key] ))
   done
   echo $total
 }
 # What, then one or more LABEL PID pairs, all measured over the same 10 s.
 report() {
-  local what=$1 labels=() ids=() all1=() sound1=() i all sound
+  local what=$1 labels=() ids=() i all sound
   shift
   while (( $# >= 2 )); do labels+=("$1"); ids+=("$2"); shift 2; done
-  for i in "${!ids[@]}"; do all1[i]=$(cpu_ns "${ids[i]}"); sound1[i]=$(cpu_ns "${ids[i]}" SDLAudio); done
-  sleep 10
+  first_ns=() last_ns=() thread_name=()
+  local began=$(date +%s%N) wall
+  sample start "${ids[@]}"
+  for i in $(seq 20); do
+    sleep 0.5
+    sample "${ids[@]}"
+  done
+  wall=$(( $(date +%s%N) - began ))  # a little over 10 s: the readings take their time
   for i in "${!ids[@]}"; do
-    all=$(( $(cpu_ns "${ids[i]}") - all1[i] )); sound=$(( $(cpu_ns "${ids[i]}" SDLAudio) - sound1[i] ))
-    awk -v what="$what${labels[i]:+ (${labels[i]})}" -v all=$all -v sound=$sound -v peak="$(peak "${ids[i]}")" 'BEGIN {
-      printf "%s: CPU %.3f s in 10 s (%.2f %% of a core", what, all / 1e9, all / 1e8
-      if (sound > 0) printf "; the sound thread %.2f %%", sound / 1e8
+    all=$(cpu_ns "${ids[i]}"); sound=$(cpu_ns "${ids[i]}" SDLAudio)
+    awk -v what="$what${labels[i]:+ (${labels[i]})}" -v all=$all -v sound=$sound -v wall=$wall -v peak="$(peak "${ids[i]}")" 'BEGIN {
+      printf "%s: CPU %.3f s in %.1f s (%.2f %% of a core", what, all / 1e9, wall / 1e9, 100 * all / wall
+      if (sound > 0) printf "; the sound thread %.2f %%", 100 * sound / wall
       printf "); peak memory %s\n", peak }'
   done
 }
@@ -107,12 +136,12 @@ started=$(date +%s%N)
 window
 shown=$(date +%s%N)
 echo "window: start-up to the first appearance $(( (shown - started) / 1000000 )) ms"
-sleep 3
+sleep 4  # the sound device, open from the start, has closed by then
 report "window on the title screen" "" $window
 stop_all
 
 window --map "$repo/maps/arena.dtm"
-sleep 3
+sleep 4
 report "window with a map, nothing moving" "" $window
 stop_all
 
