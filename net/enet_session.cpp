@@ -9,7 +9,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <memory>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "game/latin1.h"
@@ -168,6 +170,7 @@ class EnetSession : public Session {
   // Moves everything ENet has received into the queue, and moves connecting and closing on.
   void Pump() override {
     if (phase_ == SessionPhase::Closed) return;
+    FollowNameLookup();
     ENetEvent event;
     while (host_ && enet_host_service(host_, &event, 0) > 0) {
       switch (event.type) {
@@ -214,17 +217,25 @@ class EnetSession : public Session {
 
   // Client side of opening: starts the handshake; Pump finishes it within the timeout.
   std::string Join(const JoinOptions& options, ENetAddress address) {
-    server_ = enet_host_connect(host_, &address, 1, ProtocolVersion);
-    if (!server_) return "no connection could be made";
-    enet_peer_timeout(server_, TimeoutLimit, TimeoutMinimum, TimeoutMaximum);
-    joinName_ = options.PlayerName.substr(0, NameLimit);
-    joinPassword_ = options.Password;
-    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
-                                         : Utf8FromLatin1(options.SessionName);
-    phase_ = SessionPhase::Connecting;
-    deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
-    enet_host_flush(host_);
-    return {};
+    StartJoining(options);
+    return Connect(address) ? std::string() : "no connection could be made";
+  }
+
+  // The same for a host given by name: looking the name up may take seconds, so it is done on
+  // a thread of its own, and Pump connects once the address is known. The joining timeout
+  // counts from now; given up meanwhile, the lookup finishes unheard.
+  void JoinByName(const JoinOptions& options) {
+    StartJoining(options);
+    lookup_ = std::make_shared<NameLookup>();
+    std::thread([lookup = lookup_, name = options.Address, port = options.Port] {
+      ENetAddress address{};
+      const bool found = enet_address_set_host(&address, name.c_str()) == 0;
+      address.port = port;
+      std::lock_guard lock(lookup->Mutex);
+      lookup->Address = address;
+      lookup->Found = found;
+      lookup->Done = true;
+    }).detach();
   }
 
   bool AnswerDiscovery(ENetHost* host) {
@@ -251,6 +262,46 @@ class EnetSession : public Session {
   };
 
   using Clock = std::chrono::steady_clock;
+
+  struct NameLookup {
+    std::mutex Mutex;
+    bool Done = false;
+    bool Found = false;
+    ENetAddress Address{};
+  };
+
+  void StartJoining(const JoinOptions& options) {
+    joinName_ = options.PlayerName.substr(0, NameLimit);
+    joinPassword_ = options.Password;
+    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
+                                         : Utf8FromLatin1(options.SessionName);
+    phase_ = SessionPhase::Connecting;
+    deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
+  }
+
+  bool Connect(ENetAddress address) {
+    server_ = enet_host_connect(host_, &address, 1, ProtocolVersion);
+    if (!server_) return false;
+    enet_peer_timeout(server_, TimeoutLimit, TimeoutMinimum, TimeoutMaximum);
+    enet_host_flush(host_);
+    return true;
+  }
+
+  // Connects once a name lookup has found the host's address.
+  void FollowNameLookup() {
+    if (!lookup_ || phase_ != SessionPhase::Connecting) return;
+    ENetAddress address{};
+    {
+      std::lock_guard lock(lookup_->Mutex);
+      if (!lookup_->Done) return;
+      if (lookup_->Found) address = lookup_->Address;
+    }
+    const bool found = std::exchange(lookup_, nullptr)->Found;
+    if (!found)
+      Fail("unknown address");
+    else if (!Connect(address))
+      Fail("no connection could be made");
+  }
 
   // A join that cannot finish: the reason waits for the next Poll, the connection ends now.
   void Fail(const std::string& why) {
@@ -504,6 +555,7 @@ class EnetSession : public Session {
   std::string where_;    // the session's name, or the address, for error texts
   std::string failure_;  // why joining failed, until Poll reports it
   bool sendsHeld_ = false;
+  std::shared_ptr<NameLookup> lookup_;  // while a host's name is being looked up
   SessionPhase phase_ = SessionPhase::Open;
   Clock::time_point deadline_{};  // for connecting, then for closing
   uint64_t wireBytesAtClose_ = 0;
@@ -577,12 +629,10 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   OpenResult result;
   const std::string where = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
                                                         : Utf8FromLatin1(options.SessionName);
-  ENetAddress address{};
-  if (enet_address_set_host(&address, options.Address.c_str()) != 0) {
+  if (options.Address.empty()) {
     result.Error = where + " cannot be opened: unknown address";
     return result;
   }
-  address.port = options.Port;
   ENetHost* host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (!host) {
     result.Error = where + " cannot be opened: no network";
@@ -590,9 +640,16 @@ OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   }
   LimitIncoming(host);
   auto session = std::make_unique<EnetSession>(events, host, false);
-  if (std::string error = session->Join(options, address); !error.empty()) {
-    result.Error = where + " cannot be opened: " + error;
-    return result;
+  // A written address needs no lookup; a name is looked up without holding the caller.
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, options.Address.c_str()) == 0) {
+    address.port = options.Port;
+    if (std::string error = session->Join(options, address); !error.empty()) {
+      result.Error = where + " cannot be opened: " + error;
+      return result;
+    }
+  } else {
+    session->JoinByName(options);
   }
   result.Opened = std::move(session);
   return result;

@@ -57,9 +57,10 @@ class Machine : public GameHooks {
     return JoinAt(port, name, password, &host);
   }
   // The same with a host in another process (none to run here).
-  std::string JoinAt(uint16_t port, const std::string& name, const std::string& password = "", Machine* host = nullptr) {
+  std::string JoinAt(uint16_t port, const std::string& name, const std::string& password = "", Machine* host = nullptr,
+                     const std::string& address = "127.0.0.1") {
     JoinOptions options;
-    options.Address = "127.0.0.1";
+    options.Address = address;
     options.Port = port;
     options.PlayerName = name;
     options.Password = password;

@@ -32,6 +32,26 @@ int PlayersInUse(const GameState& state) {
   return n;
 }
 
+// A host given by name is looked up on the side: Join returns at once and the joining is
+// polled as ever, whether the name is found or not.
+TEST(SessionLifecycle, AHostsNameIsLookedUpWithoutHoldingTheJoiner) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host, named{2}, stray{3};
+  host.Host(port, "Hosty");
+  EXPECT_EQ(named.JoinAt(port, "Named", "", &host, "localhost"), "");
+
+  JoinOptions options;
+  options.Address = "no-such-host.invalid";
+  options.Port = port;
+  options.PlayerName = "Stray";
+  options.TimeoutMilliseconds = 20000;
+  EXPECT_EQ(stray.Loop.Join(options), "") << "nothing is looked up before Join returns";
+  EXPECT_NE(stray.Loop.Connecting(), nullptr);
+  ASSERT_TRUE(PollUntil({&stray}, [&] { return !stray.JoinFailure.empty(); }, 25000));
+  EXPECT_EQ(stray.JoinFailure, "no-such-host.invalid:" + std::to_string(port) + " cannot be opened: unknown address");
+  EXPECT_EQ(stray.Loop.Connecting(), nullptr);
+}
+
 // The host stops its session and opens a new one. Ids start again in every session, so the
 // first machine to join the new one has the id the old client had: it must steer nothing.
 TEST(SessionLifecycle, ANewSessionGivesNoMachineASlotOfAnEarlierOne) {
