@@ -27,10 +27,12 @@ constexpr std::pair<SDL_GameControllerButton, PadButton> ControllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
 };
 
-PadReading ReadPad(SDL_GameController* pad) {
+// What the pad holds, and the buttons pressed since the last reading (`taps`, bit n for SDL's
+// button n) as if still held, so a press and release between two ticks still counts once.
+PadReading ReadPad(SDL_GameController* pad, uint32_t taps = 0) {
   PadReading reading;
   for (const auto& [sdl, button] : ControllerButtons)
-    if (SDL_GameControllerGetButton(pad, sdl)) reading.Buttons[static_cast<size_t>(button)] = true;
+    if (SDL_GameControllerGetButton(pad, sdl) || (taps >> sdl & 1)) reading.Buttons[static_cast<size_t>(button)] = true;
   reading.LeftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
   reading.LeftY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
   reading.LeftTrigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
@@ -38,7 +40,7 @@ PadReading ReadPad(SDL_GameController* pad) {
   return reading;
 }
 
-JoystickReading ReadJoystick(SDL_Joystick* joystick) {
+JoystickReading ReadJoystick(SDL_Joystick* joystick, uint32_t taps) {
   JoystickReading reading;
   if (SDL_JoystickNumAxes(joystick) >= 2) {
     reading.AxisX = SDL_JoystickGetAxis(joystick, 0);
@@ -46,7 +48,8 @@ JoystickReading ReadJoystick(SDL_Joystick* joystick) {
   }
   if (SDL_JoystickNumHats(joystick) >= 1) reading.Hat = SDL_JoystickGetHat(joystick, 0);
   const int buttons = SDL_JoystickNumButtons(joystick);
-  for (int b = 0; b < buttons; ++b) reading.Buttons.push_back(SDL_JoystickGetButton(joystick, b) != 0);
+  for (int b = 0; b < buttons; ++b)
+    reading.Buttons.push_back(SDL_JoystickGetButton(joystick, b) != 0 || (b < 32 && (taps >> b & 1)));
   return reading;
 }
 
@@ -68,9 +71,9 @@ Joysticks::Joysticks() {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!ready_) return;
-  // Polled every tick; nothing needs SDL's event queue.
-  SDL_JoystickEventState(SDL_IGNORE);
-  SDL_GameControllerEventState(SDL_IGNORE);
+  // Polled every tick; the queue only tells of the button presses in between.
+  SDL_JoystickEventState(SDL_ENABLE);
+  SDL_GameControllerEventState(SDL_ENABLE);
   Update();
 }
 
@@ -125,6 +128,23 @@ void Joysticks::Update() {
   for (const Device& device : open_)
     if (device.Controller) pads.push_back(device.Id);
   slots_ = AssignPadSlots(slots_, pads);
+  TakeInPresses();
+}
+
+// Keeps the button presses SDL has queued, by device: a pad's as controller buttons, a plain
+// joystick's as its own. Nothing else of the queue is wanted, so it is emptied.
+void Joysticks::TakeInPresses() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN) > 0) {
+    const bool controller = event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (!controller && event.type != SDL_JOYBUTTONDOWN) continue;
+    const int32_t id = controller ? event.cbutton.which : event.jbutton.which;
+    const int button = controller ? event.cbutton.button : event.jbutton.button;
+    const auto device = std::find_if(open_.begin(), open_.end(), [&](const Device& d) { return d.Id == id; });
+    if (device == open_.end() || (device->Controller != nullptr) != controller || button >= 32) continue;
+    presses_[id] |= uint32_t(1) << button;
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 const Joysticks::Device* Joysticks::PadOf(int player) const {
@@ -144,9 +164,11 @@ LogicalInputs Joysticks::Read(const KeyAssignment& assignment) {
   if (!ready_) return inputs;
   Update();
   for (const Device& device : open_)
-    if (!device.Controller) inputs |= LogicalInputsFromJoystick(ReadJoystick(device.Joystick));
+    if (!device.Controller) inputs |= LogicalInputsFromJoystick(ReadJoystick(device.Joystick, presses_[device.Id]));
   for (int player = 1; player <= AssignedPlayers; ++player)
-    inputs |= InputsForPad(assignment, player, PadHeld(player));
+    if (const Device* pad = PadOf(player))
+      inputs |= InputsForPad(assignment, player, HeldPadButtons(ReadPad(pad->Controller, presses_[pad->Id])));
+  presses_.clear();
   return inputs;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ class Joysticks {
   Joysticks(const Joysticks&) = delete;
   Joysticks& operator=(const Joysticks&) = delete;
 
-  // Takes in plugged and unplugged devices and returns what all of them hold now.
+  // Takes in plugged and unplugged devices and returns what all of them hold now, a button
+  // pressed and let go since the last Read counting as held.
   LogicalInputs Read(const KeyAssignment& assignment);
   PadStatus Pads();
 
@@ -54,6 +56,7 @@ class Joysticks {
     _SDL_GameController* Controller = nullptr;  // set for a pad
   };
   void Update();
+  void TakeInPresses();
   void Close(Device& device);
   PadButtons PadHeld(int player) const;
   const Device* PadOf(int player) const;
@@ -62,6 +65,7 @@ class Joysticks {
   std::vector<Device> open_;
   std::set<int32_t> failed_;  // devices that would not open; not tried again
   PadSlots slots_{NoPad, NoPad};
+  std::map<int32_t, uint32_t> presses_;  // buttons pressed since the last Read, by device
 };
 
 }  // namespace detonia

@@ -162,6 +162,29 @@ TEST_F(VirtualPads, TwoPadsDriveTheTwoPlayersAndComeAndGo) {
   EXPECT_EQ(status.Names[1], "Pad Number Two");
 }
 
+// A press and release that both come between two ticks (SDL takes them in together, as a real
+// pad's queue holds both) count as held for the next reading only.
+TEST_F(VirtualPads, AButtonTappedBetweenTwoReadingsCountsOnce) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "SDL has no joystick support here";
+  const Virtual pad = Attach("Tapped Pad", true);
+  const Virtual stick = Attach("Tapped Stick", false);
+  EXPECT_EQ(Read(), LogicalInputs());
+  Button(pad, SDL_CONTROLLER_BUTTON_A, true);
+  Button(stick, 3, true);
+  SDL_GameControllerUpdate();
+  Button(pad, SDL_CONTROLLER_BUTTON_A, false);
+  Button(stick, 3, false);
+  EXPECT_EQ(Read(), Only({LogicalButton(1), LogicalButton(4)}));
+  EXPECT_EQ(Read(), LogicalInputs());
+
+  // Held across readings, a button reads as held each time, and not a moment longer.
+  Button(pad, SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(Read(), Only({LogicalButton(2)}));
+  EXPECT_EQ(Read(), Only({LogicalButton(2)}));
+  Button(pad, SDL_CONTROLLER_BUTTON_B, false);
+  EXPECT_EQ(Read(), LogicalInputs());
+}
+
 // A joystick SDL has no controller mapping for keeps the old rules: stick and hat walk player
 // one, button n is logical button n (so 10 to 15 are player two's), and it takes no pad slot.
 TEST_F(VirtualPads, APlainJoystickFeedsTheLogicalInputsDirectly) {
