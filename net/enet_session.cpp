@@ -441,7 +441,7 @@ class EnetSession : public Session {
       return Refuse(peer, "wrong password");
     machine.Joined = true;
     machine.Id = nextId_++;
-    const SessionPlayer player{machine.Id, hello->Name};
+    const SessionPlayer player{machine.Id, hello->Name.substr(0, NameLimit)};  // as every other machine will see it
     SendFrame(peer, WriteWelcome({player.Id, own_.Id, sessionName_, players_}));
     const std::vector<uint8_t> added = WriteAdded(player);
     for (const auto& [other, known] : machines_)

@@ -60,10 +60,10 @@ struct Table {
   }
   uint8_t AnnSlot = 0;
   // A raw client through the handshake, in the session as a machine of its own.
-  void Admit(RawClient& raw, const std::string& password = "") {
+  void Admit(RawClient& raw, const std::string& password = "", const std::string& name = "Raw") {
     ASSERT_TRUE(PollUntil({&Host, &Ann}, [&] { return raw.Service('C'); }));
     const size_t before = Host.Link->Players().size();
-    raw.Send(RawClient::Hello("Raw", RawClient::Proof(password, raw.Nonce)));
+    raw.Send(RawClient::Hello(name, RawClient::Proof(password, raw.Nonce)));
     ASSERT_TRUE(PollUntil({&Host, &Ann}, [&] {
       raw.Service();
       return Host.Link->Players().size() == before + 1;
@@ -140,6 +140,18 @@ TEST(HostilePeers, BlocksOverTheLimitAreNotForwarded) {
 }
 
 // Frames that claim another sender, or repeat an old handshake, change nothing.
+// A hello may carry a longer name than any of our writers sends: the host keeps it as the
+// others are told of it.
+TEST(HostilePeers, AnOverlongNameIsCutAsEveryoneSeesIt) {
+  Table table;
+  RawClient raw(table.Port);
+  table.Admit(raw, "", std::string(255, 'x'));
+  const auto lastName = [](const Machine& machine) { return machine.Link->Players().back().Name; };
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Ann.Link->Players().size() == 3; }));
+  EXPECT_EQ(lastName(table.Host), std::string(SessionTextCapacity, 'x'));
+  EXPECT_EQ(lastName(table.Ann), lastName(table.Host));
+}
+
 TEST(HostilePeers, SpoofedAndReplayedFramesChangeNothing) {
   Table table("sesame");
   RawClient raw(table.Port);
