@@ -57,7 +57,8 @@ constexpr int HuntAfterTicks = 400;
 // How far a hunter keeps from an enemy at most: close enough to lay into its way at once.
 constexpr int HuntDistance = 3;
 // A hunter takes an enemy that waits where it is safe to stay there until a bomb it plans
-// lies (up to this many moves from now) and to start getting away a couple of moves later.
+// lies (up to this many moves from now) and to start getting away a couple of moves later;
+// for a bomb laid at once it counts on QuickReaction.
 constexpr int WaitsAtMost = 16;
 constexpr int SeesItLate = 2;
 // Refuges within reach after laying that make a cell open enough for a bomb that only drives.
@@ -397,7 +398,9 @@ int Thinker::LayValue(PathMap* escapeOut) {
     const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
     if (traits_.Aim >= 1) {
       if (distance > me_.Range + 8) continue;
-      PathsFor(p, &after, &planned, 1, other, true);
+      // A hunter counts on an enemy that waits where it is safe seeing this bomb late.
+      const bool waits = hunting_ && danger_.NextBlast(at.Column, at.Row, 0) < 0;
+      PathsFor(p, &after, &planned, 1, other, true, waits ? QuickReaction : 0);
       if (!HasSafeStay(other, state_)) {
         PathsFor(p, &danger_, nullptr, 0, other, true);
         if (HasSafeStay(other, state_)) {  // this bomb makes the kill
