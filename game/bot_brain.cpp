@@ -433,7 +433,8 @@ int Thinker::LayValue(PathMap* escapeOut) {
   }
   // A hunter with a bomb to spare drives a near enemy in the open: a walker on the run in a
   // field full of blasts is where traps come from.
-  if (hunting_ && value < needed && me_.BombsLeft >= 2 && enemyClose && inTheOpen(OpenForDriving)) value = needed;
+  if (hunting_ && value < needed && me_.BombsLeft >= 2 && enemyClose && inTheOpen(OpenForDriving))
+    value = needed;
   // A first bomb after which a second one, laid on the way out, leaves an enemy no way out.
   if (traits_.Aim >= 2 && value < needed && me_.BombsLeft >= 2 && enemyClose) {
     static thread_local PathMap away;
