@@ -63,6 +63,9 @@ constexpr int WaitsAtMost = 16;
 constexpr int SeesItLate = 2;
 // Refuges within reach after laying that make a cell open enough for a bomb that only drives.
 constexpr int OpenForDriving = 30;
+// Walkable cells among the 25 within two steps each way that make open ground, where a hunter
+// must come close and so minds less the lines near enemies could bomb.
+constexpr int OpenGround = 18;
 
 // The cells a bomb in (c, r) would blast with the blocks as they are now, and the breakable
 // blocks its arms would hit.
@@ -618,6 +621,10 @@ Cell Thinker::ChooseGoal() {
   }
   const bool canBomb = me_.Class == ClassBomber && me_.BombsLeft > 0;
   const bool guard = mind_.Role == 1;
+  int openAround = 0;
+  for (int dc = -2; dc <= 2; ++dc)
+    for (int dr = -2; dr <= 2; ++dr) openAround += Walkable(area_, here_.Column + dc, here_.Row + dr);
+  const int wary = hunting_ && openAround >= OpenGround ? 30 : 40;
   // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out, laid
   // when it gets there; such a cell is worth passing through a blast's line for.
   const Cell kill = canBomb && traits_.Aim >= 2 ? KillCell(paths_, nullptr, 6) : Cell{};
@@ -657,7 +664,7 @@ Cell Thinker::ChooseGoal() {
           value += 50;
       }
       // Where a near enemy could cut off every way out with one bomb, it does not linger.
-      if (traits_.Wary >= 2 && threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= 40;
+      if (traits_.Wary >= 2 && threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= wary;
       if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 5;
       int score = value * 8 - paths_.Moves[c][r];
       if (traits_.Jitter > 0) score += random_.Between(0, traits_.Jitter);
