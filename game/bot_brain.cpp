@@ -51,6 +51,22 @@ bool Alive(const PlayerSlot& p) { return p.InUse && IsAliveFrame(p.Frame); }
 // from a bomb it did not see coming.
 constexpr int QuickReaction = 5;
 
+// The best aim goes hunting when the round is slow: fewer deaths on the scoreboard than one
+// per this many ticks it has played.
+constexpr int HuntAfterTicks = 400;
+// How far a hunter keeps from an enemy at most: close enough to lay into its way at once.
+constexpr int HuntDistance = 3;
+// A hunter takes an enemy that waits where it is safe to stay there until a bomb it plans
+// lies (up to this many moves from now) and to start getting away a couple of moves later;
+// for a bomb laid at once it counts on QuickReaction.
+constexpr int WaitsAtMost = 16;
+constexpr int SeesItLate = 2;
+// Refuges within reach after laying that make a cell open enough for a bomb that only drives.
+constexpr int OpenForDriving = 30;
+// Walkable cells among the 25 within two steps each way that make open ground, where a hunter
+// must come close and so minds less the lines near enemies could bomb.
+constexpr int OpenGround = 18;
+
 // The cells a bomb in (c, r) would blast with the blocks as they are now, and the breakable
 // blocks its arms would hit.
 struct Reach {
@@ -198,6 +214,7 @@ class Thinker {
   DangerMap danger_;
   PathMap paths_;
   int8_t escapes_[PlayerSlotCount + 1] = {};  // per slot: 0 not yet known, 1 has a way out, -1 none
+  bool hunting_ = false;    // the round is slow: it closes in and drives the enemies
   bool sureKill_ = false;    // the bomb LayValue weighed leaves an enemy no way out
   bool threatened_ = false;  // threat_ holds the bombs near enemies could lay now
   PlannedBomb threatBombs_[PlayerSlotCount + 1];
@@ -384,7 +401,9 @@ int Thinker::LayValue(PathMap* escapeOut) {
     const int distance = std::abs(at.Column - here_.Column) + std::abs(at.Row - here_.Row);
     if (traits_.Aim >= 1) {
       if (distance > me_.Range + 8) continue;
-      PathsFor(p, &after, &planned, 1, other, true);
+      // A hunter counts on an enemy that waits where it is safe seeing this bomb late.
+      const bool waits = hunting_ && danger_.NextBlast(at.Column, at.Row, 0) < 0;
+      PathsFor(p, &after, &planned, 1, other, true, waits ? QuickReaction : 0);
       if (!HasSafeStay(other, state_)) {
         PathsFor(p, &danger_, nullptr, 0, other, true);
         if (HasSafeStay(other, state_)) {  // this bomb makes the kill
@@ -415,6 +434,10 @@ int Thinker::LayValue(PathMap* escapeOut) {
       value += carrier ? 80 : 50;
     }
   }
+  // A hunter with a bomb to spare drives a near enemy in the open: a walker on the run in a
+  // field full of blasts is where traps come from.
+  if (hunting_ && value < needed && me_.BombsLeft >= 2 && enemyClose && inTheOpen(OpenForDriving))
+    value = needed;
   // A first bomb after which a second one, laid on the way out, leaves an enemy no way out.
   if (traits_.Aim >= 2 && value < needed && me_.BombsLeft >= 2 && enemyClose) {
     static thread_local PathMap away;
@@ -436,7 +459,7 @@ bool Thinker::Escapes(int slot) {
 
 // Whether a bomb laid in (c, r) after `delay` moves (and `first` laid now, if given) would
 // leave a near enemy that has a way out now none, while it gets away itself. The enemy has
-// those moves too.
+// those moves too, unless a hunter counts on it waiting.
 bool Thinker::TrapsFrom(const PlannedBomb* first, int c, int r, int delay) {
   PlannedBomb bombs[2];
   int count = 0;
@@ -465,7 +488,12 @@ bool Thinker::TrapsFrom(const PlannedBomb* first, int c, int r, int delay) {
   for (int s = 1; s <= PlayerSlotCount && !traps; ++s) {
     if (!near(s)) continue;
     const PlayerSlot& p = state_.Players[s];
-    PathsFor(p, &after, bombs, count, paths, true);
+    int start = 0;
+    if (hunting_) {
+      const Cell at = CentreCell(state_, s);
+      if (danger_.NextBlast(at.Column, at.Row, 0) < 0) start = std::min(delay, WaitsAtMost) + SeesItLate;
+    }
+    PathsFor(p, &after, bombs, count, paths, true, start);
     traps = !HasSafeStay(paths, state_);
   }
   if (!traps) return false;
@@ -593,6 +621,10 @@ Cell Thinker::ChooseGoal() {
   }
   const bool canBomb = me_.Class == ClassBomber && me_.BombsLeft > 0;
   const bool guard = mind_.Role == 1;
+  int openAround = 0;
+  for (int dc = -2; dc <= 2; ++dc)
+    for (int dr = -2; dr <= 2; ++dr) openAround += Walkable(area_, here_.Column + dc, here_.Row + dr);
+  const int wary = hunting_ && openAround >= OpenGround ? 30 : 40;
   // The best aim looks a few cells ahead for a bomb that leaves an enemy no way out, laid
   // when it gets there; such a cell is worth passing through a blast's line for.
   const Cell kill = canBomb && traits_.Aim >= 2 ? KillCell(paths_, nullptr, 6) : Cell{};
@@ -610,7 +642,9 @@ Cell Thinker::ChooseGoal() {
       } else if (targetCount > 0 && digSteps < DigMap::Far) {
         // The best aim lets the enemies come: it waits a few steps beyond its reach, where
         // their bombs cannot shut it in and an enemy closing in walks into its traps.
-        const int standOff = std::abs(digSteps - me_.Range - 3);
+        // Hunting, it keeps close enough to lay into the enemy's way.
+        const int standOff = hunting_ ? std::abs(digSteps - std::min<int>(me_.Range, HuntDistance))
+                                      : std::abs(digSteps - me_.Range - 3);
         value += flagTargets > 0 || ownCarrier ? std::max(0, 400 - 4 * digSteps)
                  : traits_.Aim >= 2            ? std::max(0, 60 - 4 * standOff)
                                                : std::max(0, 100 - 3 * digSteps);
@@ -630,7 +664,7 @@ Cell Thinker::ChooseGoal() {
           value += 50;
       }
       // Where a near enemy could cut off every way out with one bomb, it does not linger.
-      if (traits_.Wary >= 2 && threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= 40;
+      if (traits_.Wary >= 2 && threatened_ && !(threat_.IsReached(c, r) && threat_.SafeStay[c][r])) value -= wary;
       if (mind_.GoalColumn == c && mind_.GoalRow == r) value += 5;
       int score = value * 8 - paths_.Moves[c][r];
       if (traits_.Jitter > 0) score += random_.Between(0, traits_.Jitter);
@@ -644,6 +678,11 @@ uint16_t Thinker::Think() {
   Perceive();
   here_ = CentreCell(state_, slot_);
   if (!IsInsideArea(area_, here_.Column, here_.Row)) return 0;
+  if (traits_.Aim >= 2 && !state_.Settings.FlagsEnabled) {
+    int64_t deaths = 0;
+    for (int t = 1; t <= TeamCount; ++t) deaths += state_.Scores[t].Kills;
+    hunting_ = int64_t(mind_.Clock) > (deaths + 1) * HuntAfterTicks;
+  }
   if (state_.Settings.FlagsEnabled && TeamSize(me_.Team) >= 3) {
     int rank = 0;
     for (int s = 1; s < slot_; ++s) rank += state_.Players[s].InUse && state_.Players[s].Team == me_.Team;

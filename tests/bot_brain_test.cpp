@@ -180,6 +180,39 @@ TEST(BotBrain, WedgedBesideItsOwnBombWalksOutThroughTheCellItOverlaps) {
   }
 }
 
+TEST(BotBrain, HardDrivesANearEnemyOnlyWhenTheRoundIsSlow) {
+  // Open ground, an enemy Bomber with no bombs three cells off, beyond a range of one: no bomb
+  // of Hard's can catch it. While the round goes at one death per 400 ticks or faster Hard
+  // keeps its bombs; in a slow one, with a bomb to spare, it lays one to drive the enemy.
+  struct Case {
+    uint32_t Clock;  // ticks it has played
+    int Deaths;      // on the scoreboard
+    bool Lays;
+  };
+  const Case cases[] = {{10, 0, false}, {1000, 0, true}, {1000, 2, false}, {1000, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "clock " << c.Clock << " deaths " << c.Deaths);
+    HostFixture host(MakeArea({"###########",
+                               "#.........#",
+                               "#.........#",
+                               "#.........#",
+                               "#.........#",
+                               "#.........#",
+                               "###########"},
+                              {{2, 2}, {10, 6}}));
+    const int bomber = PlayerAt(host, RedTeam, ClassBomber, 3 * 40, 3 * 40);  // (4, 4)
+    host.Player(bomber).BombsLeft = 2;
+    const int enemy = PlayerAt(host, BlueTeam, ClassBomber, 6 * 40, 3 * 40);  // (7, 4)
+    host.Player(enemy).BombsLeft = 0;
+    host.State.Scores[BlueTeam].Kills = c.Deaths;
+    BotMind mind;
+    mind.Clock = c.Clock;
+    Random rng(3);
+    const uint16_t word = ThinkBot(host.State, bomber, BotLevel::Hard, mind, rng);
+    EXPECT_EQ((word & InputActionOne) != 0, c.Lays);
+  }
+}
+
 TEST(BotBrain, SameInputsGiveTheSameWords) {
   auto play = [] {
     HostFixture host(MakeArea({"#########",
