@@ -30,13 +30,19 @@ ComputerPlayer* FreeEntry(GameState& state, int& entry) {
 const PlayerSlot& StartingPlayer() {
   static const PlayerSlot start = [] {
     PlayerSlot player;
-    player.Fuse = StartFuse;
-    player.Range = StartRange;
-    player.BombsLeft = StartBombs;
-    player.Speed = StartSpeed;
+    GiveStartingPowers(player);
     return player;
   }();
   return start;
+}
+
+// The computer player of this client whose player stands in (column, row), if any.
+ComputerPlayer* ClientBotStandingIn(GameState& state, int column, int row) {
+  for (ComputerPlayer& bot : state.Bots) {
+    if (!bot.InUse || bot.LocalPlayer == 0 || bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
+    if (CentreCell(state, bot.Slot) == Cell{column, row}) return &bot;
+  }
+  return nullptr;
 }
 
 bool ValidClass(int playerClass) { return playerClass == ClassBomber || playerClass == ClassEngineer; }
@@ -185,16 +191,12 @@ void ClaimComputerPlayerSlot(GameState& state, const MsgPlayerCreated& created) 
 void NoteBombPlacedForComputerPlayers(GameState& state, int bomb) {
   if (bomb < 1 || bomb > BombSlotCount || !state.Bombs[bomb].InUse) return;
   const Cell at = BombCell(state.Bombs[bomb]);
-  for (ComputerPlayer& bot : state.Bots) {
-    if (!bot.InUse || bot.LocalPlayer == 0 || bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
-    const Cell here = CentreCell(state, bot.Slot);
-    if (here.Column != at.Column || here.Row != at.Row) continue;
-    // Laid where it stands: its own (two players on one cell could mix theirs up).
-    bot.OwnBombs.set(static_cast<size_t>(bomb));
-    bot.Seen.Range = state.Bombs[bomb].Range;
-    if (bot.Seen.BombsLeft > 0) --bot.Seen.BombsLeft;
-    return;
-  }
+  // Laid where it stands: its own (two players on one cell could mix theirs up).
+  ComputerPlayer* bot = ClientBotStandingIn(state, at.Column, at.Row);
+  if (!bot) return;
+  bot->OwnBombs.set(static_cast<size_t>(bomb));
+  bot->Seen.Range = state.Bombs[bomb].Range;
+  if (bot->Seen.BombsLeft > 0) --bot->Seen.BombsLeft;
 }
 
 void NoteBombRemovedForComputerPlayers(GameState& state, int bomb) {
@@ -207,13 +209,7 @@ void NoteBombRemovedForComputerPlayers(GameState& state, int bomb) {
 }
 
 void NoteBonusTakenForComputerPlayers(GameState& state, int column, int row, uint8_t bonus) {
-  for (ComputerPlayer& bot : state.Bots) {
-    if (!bot.InUse || bot.LocalPlayer == 0 || bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
-    const Cell here = CentreCell(state, bot.Slot);
-    if (here.Column != column || here.Row != row) continue;
-    GainBonus(bot.Seen, bonus);
-    return;
-  }
+  if (ComputerPlayer* bot = ClientBotStandingIn(state, column, row)) GainBonus(bot->Seen, bonus);
 }
 
 void DropHostComputerPlayers(GameState& state) {

@@ -43,6 +43,13 @@ enum Facing { FacingDown = 0, FacingUp = 1, FacingRight = 2, FacingLeft = 3 };
 
 }  // namespace
 
+void GiveStartingPowers(PlayerSlot& player) {
+  player.Fuse = StartFuse;
+  player.Range = StartRange;
+  player.BombsLeft = StartBombs;
+  player.Speed = StartSpeed;
+}
+
 uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,
                      int playerClass) {
   if (!TeamInArea(state.Area, team) || (playerClass != ClassBomber && playerClass != ClassEngineer))
@@ -60,10 +67,7 @@ uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name
   player.Y = BasePixel(state.Area.BaseY[team - 1]);
   player.Frame = FirstAppearingFrame;
   player.InputWord = 0;
-  player.Fuse = StartFuse;
-  player.Range = StartRange;
-  player.BombsLeft = StartBombs;
-  player.Speed = StartSpeed;
+  GiveStartingPowers(player);
   // Cooldown is left as the slot's earlier player left it.
 
   if (state.HostRole) {

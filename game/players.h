@@ -10,7 +10,10 @@ namespace detonia {
 struct GameState;
 class GameHooks;
 struct MsgPlayerCreated;
+struct PlayerSlot;
 
+// The fuse, range, bombs and speed every player starts with.
+void GiveStartingPowers(PlayerSlot& player);
 // Fills the lowest free slot on its team's base and returns its number; 0 when all eight are
 // in use, or when the team is not in the area or the class is not 1 or 2 (nothing changes).
 uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,

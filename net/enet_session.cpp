@@ -73,6 +73,12 @@ std::vector<uint8_t> HelloBytes(const std::string& name, const std::string& pass
   return WriteHello(hello);
 }
 
+// What a join's error texts call the session: its name, or the address it was sought at.
+std::string JoinTarget(const JoinOptions& options) {
+  return options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
+                                     : Utf8FromLatin1(options.SessionName);
+}
+
 class EnetSession;
 std::map<ENetHost*, EnetSession*>& InterceptRegistry() {
   static std::map<ENetHost*, EnetSession*> registry;
@@ -273,8 +279,7 @@ class EnetSession : public Session {
   void StartJoining(const JoinOptions& options) {
     joinName_ = options.PlayerName.substr(0, NameLimit);
     joinPassword_ = options.Password;
-    where_ = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
-                                         : Utf8FromLatin1(options.SessionName);
+    where_ = JoinTarget(options);
     phase_ = SessionPhase::Connecting;
     deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
   }
@@ -291,12 +296,14 @@ class EnetSession : public Session {
   void FollowNameLookup() {
     if (!lookup_ || phase_ != SessionPhase::Connecting) return;
     ENetAddress address{};
+    bool found = false;
     {
       std::lock_guard lock(lookup_->Mutex);
       if (!lookup_->Done) return;
-      if (lookup_->Found) address = lookup_->Address;
+      found = lookup_->Found;
+      address = lookup_->Address;
     }
-    const bool found = std::exchange(lookup_, nullptr)->Found;
+    lookup_.reset();
     if (!found)
       Fail("unknown address");
     else if (!Connect(address))
@@ -627,8 +634,7 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
 OpenResult JoinEnetSession(const JoinOptions& options, SessionEvents& events) {
   EnsureEnet();
   OpenResult result;
-  const std::string where = options.SessionName.empty() ? options.Address + ":" + std::to_string(options.Port)
-                                                        : Utf8FromLatin1(options.SessionName);
+  const std::string where = JoinTarget(options);
   if (options.Address.empty()) {
     result.Error = where + " cannot be opened: unknown address";
     return result;
