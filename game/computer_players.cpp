@@ -9,6 +9,7 @@
 #include "game/message_records.h"
 #include "game/players.h"
 #include "game/round.h"
+#include "game/status_line.h"
 
 namespace detonia {
 
@@ -93,17 +94,17 @@ bool AddComputerPlayer(GameState& state, GameHooks& hooks, const std::string& na
                        BotLevel level) {
   if (!state.HostRole || !ValidClass(playerClass)) return false;
   if (!HasFreePlayerSlot(state)) {
-    hooks.SetStatusText(AllSlotsTakenText);
+    ShowNotice(state, hooks, AllSlotsTakenText);
     return false;
   }
   if (!TeamInArea(state.Area, team)) {
-    hooks.SetStatusText(TeamAbsentText);
+    ShowNotice(state, hooks, TeamAbsentText);
     return false;
   }
   int entry = 0;
   ComputerPlayer* bot = FreeEntry(state, entry);
   if (!bot) {
-    hooks.SetStatusText(ComputerPlayersFullText);
+    ShowNotice(state, hooks, ComputerPlayersFullText);
     return false;
   }
   *bot = ComputerPlayer{};
@@ -146,6 +147,7 @@ void RemoveComputerPlayers(GameState& state, GameHooks& hooks) {
     }
     bot = ComputerPlayer{};
   }
+  EndNotice(state, hooks, ComputerPlayersFullText);
 }
 
 bool HasComputerPlayers(const GameState& state) {

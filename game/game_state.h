@@ -77,12 +77,21 @@ struct GameState {
   // carriers, arrived); the area may come datagrams before the players on a slow link.
   bool HostTablesComplete = false;
   int32_t ChatRecipient = 0;
+  std::string StatusNotice;  // what the status line says in place of the area's name, if anything
 
   // Local players one and two.
   std::array<uint8_t, LocalPlayerCount + 1> LocalSlot{};
   std::array<bool, LocalPlayerCount + 1> LeaveRequest{};
   std::array<bool, LocalPlayerCount + 1> CreateEnabled{};
   std::array<uint16_t, LocalPlayerCount + 1> SentInput{};
+  // On a client: the player each local player asked the host for, until the host creates it.
+  struct PlayerRequest {
+    bool Waiting = false;
+    ShortString<NameCapacity> Name;
+    uint8_t Team = 0;
+    uint8_t Class = 0;
+  };
+  std::array<PlayerRequest, LocalPlayerCount + 1> Requests{};
 
   // On the host: the slots of each machine's players one and two.
   std::array<MachineSlots, MachineCount> SlotMap{};

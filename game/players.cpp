@@ -5,6 +5,7 @@
 #include "game/cues.h"
 #include "game/game_state.h"
 #include "game/send.h"
+#include "game/status_line.h"
 
 namespace detonia {
 
@@ -117,6 +118,7 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
   if (state.HostRole) SendToAll(state, hooks, MsgPlayerRemoved{static_cast<uint16_t>(slot)});
   for (int team = 1; team <= TeamCount; ++team)
     if (state.FlagCarrier[team] == slot) DropFlag(state, hooks, team);
+  EndNotice(state, hooks, AllSlotsTakenText);
 }
 
 uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer) {

@@ -7,9 +7,11 @@
 #include "game/computer_players.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/message_records.h"
 #include "game/players.h"
 #include "game/scores.h"
 #include "game/send.h"
+#include "game/status_line.h"
 
 namespace detonia {
 
@@ -61,7 +63,7 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
     hooks.ShowError(error);
     return false;
   }
-  hooks.SetStatusText(AreaStatusText(state.Area));
+  ShowAreaStatus(state, hooks);
   hooks.FitViewToArea(state.Area.Width, state.Area.Height);
   state.GroundDirty = true;
   if (state.HostRole) {
@@ -79,7 +81,7 @@ bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std
                        int team, int playerClass) {
   if (player < 1 || player > LocalPlayerCount) return false;
   if (!HasFreePlayerSlot(state)) {
-    hooks.SetStatusText(AllSlotsTakenText);
+    ShowNotice(state, hooks, AllSlotsTakenText);
     return false;
   }
   state.LeaveRequest[player] = false;
@@ -92,24 +94,53 @@ bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std
     request.Name.Assign(name);
     request.Team = static_cast<uint8_t>(team);
     request.Class = static_cast<uint8_t>(playerClass);
+    state.Requests[player] = {true, request.Name, request.Team, request.Class};
     SendToHost(state, hooks, request);
   }
   hooks.MenuStateChanged();
   return true;
 }
 
+void ClaimLocalPlayerSlot(GameState& state, const MsgPlayerCreated& created) {
+  if (created.Slot < 1 || created.Slot > PlayerSlotCount) return;
+  for (int local = 1; local <= LocalPlayerCount; ++local) {
+    GameState::PlayerRequest& request = state.Requests[local];
+    if (!request.Waiting || request.Name.View() != created.Name.View() || request.Team != created.Team ||
+        request.Class != created.Class)
+      continue;
+    state.LocalSlot[local] = static_cast<uint8_t>(created.Slot);
+    request.Waiting = false;
+    return;
+  }
+}
+
+namespace {
+
+bool IsLocalSlot(const GameState& state, int slot) {
+  return std::find(state.LocalSlot.begin() + 1, state.LocalSlot.end(), slot) != state.LocalSlot.end();
+}
+
+}  // namespace
+
 void BecomeAlone(GameState& state, GameHooks& hooks) {
+  // The players the other machines drove and the scores of their game went with the host:
+  // what plays on here is this machine's own players, from no kills and no score.
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot)
+    if (state.Players[slot].InUse && !IsLocalSlot(state, slot)) RemovePlayer(state, hooks, slot);
+  for (int team = 1; team <= TeamCount; ++team) state.Scores[team] = TeamScore{};
+  state.RoundOver = false;
   state.HostRole = true;
   state.ClientRole = false;
   state.HostId = 0;
   state.HostTablesComplete = false;
   state.SentInput = {};
-  state.LocalSlot = {};
-  state.LeaveRequest = {};
+  state.Requests = {};
   // What the tables hold now counts as told, so nothing is sent for it.
   for (int slot = 1; slot <= PlayerSlotCount; ++slot)
     state.SentPositions[slot] = {state.Players[slot].X, state.Players[slot].Y, state.Players[slot].Frame};
-  state.CreateEnabled[1] = state.CreateEnabled[2] = true;
+  // A request the host never answered is forgotten.
+  for (int local = 1; local <= LocalPlayerCount; ++local) state.CreateEnabled[local] = state.LocalSlot[local] == 0;
+  UpdateScores(state, hooks);
   hooks.MenuStateChanged();
 }
 

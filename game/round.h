@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "game/status_line.h"
+
 namespace detonia {
 
 struct GameState;
+struct MsgPlayerCreated;
 class GameHooks;
 
 // The defaults of the main window's first showing, for a machine that plays alone. The
@@ -32,11 +35,13 @@ bool RestartArea(GameState& state, GameHooks& hooks);
 // say so on the status line, and the item stays enabled; false then.
 bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
                        int team, int playerClass);
-inline constexpr char AllSlotsTakenText[] = "All eight player slots are taken";
 
-// A client whose session ended plays alone from here on: the tables stay as they were last
-// mirrored, "Load map" and both "Create" items work again.
+// A client whose session ended plays alone from here on: the area, the bombs and its own
+// players stay as they were last mirrored, the other machines' players leave, the scores start
+// again from nothing, and "Load map" and "Create" work again.
 void BecomeAlone(GameState& state, GameHooks& hooks);
+// On a client: the first player the host creates as a local player asked is that player's.
+void ClaimLocalPlayerSlot(GameState& state, const MsgPlayerCreated& created);
 void DestroyLocalPlayer(GameState& state, GameHooks& hooks, int player);
 
 // The server options as confirmed with "Done": the five switches and the kills limit (at

@@ -87,6 +87,7 @@ int RunHeadlessClient(const HeadlessConfig& config) {
     std::cout << "detonia: " << SessionLostText << std::endl;
   };
   loop.Finished = [&] { return ended || !failure.empty(); };
+  loop.PlaysAloneWhenLost = false;
 
   JoinOptions join;
   join.Address = config.Address;

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/round.h"
+#include "game/status_line.h"
 #include "game/tick.h"
 #include "net/match.h"
 #include "net/match_recorder.h"
@@ -57,6 +58,7 @@ std::string HostLoop::Host(const HostOptions& options) {
   Retire();
   session_ = std::move(opened.Opened);
   play_.Attach(session_.get());
+  EndNotice(state_, hooks_, SessionLostText);
   state_.HostRole = true;
   state_.ClientRole = false;
   play_.Apply(MachineEventOf(MachineEvent::Kind::SessionOpens));
@@ -80,6 +82,7 @@ void HostLoop::CloseSession() {
   const bool wasClient = state_.ClientRole && session_->Phase() != SessionPhase::Connecting;
   Retire();
   if (wasClient) BecomeAlone(state_, hooks_);
+  EndNotice(state_, hooks_, SessionLostText);
   FollowRounds(false);
 }
 
@@ -267,8 +270,10 @@ void HostLoop::OnAddPlayer(const SessionPlayer& player) {
     state_.ClientRole = true;
     state_.HostId = 0;
     state_.HostTablesComplete = false;
+    state_.Requests = {};
     ResetRound(state_, hooks_);
     DropHostComputerPlayers(state_);
+    EndNotice(state_, hooks_, SessionLostText);
     if (Joined) Joined();
   }
   play_.OnAddPlayer(player);
@@ -284,8 +289,8 @@ void HostLoop::OnMessage(const SessionPlayer& from, int position, std::span<cons
 
 void HostLoop::OnSessionLost() {
   play_.Attach(nullptr);
-  if (state_.ClientRole) BecomeAlone(state_, hooks_);
-  hooks_.SetStatusText(SessionLostText);
+  if (state_.ClientRole && PlaysAloneWhenLost) BecomeAlone(state_, hooks_);
+  ShowNotice(state_, hooks_, SessionLostText);
   if (SessionLost) SessionLost();
 }
 

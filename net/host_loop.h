@@ -106,6 +106,9 @@ class HostLoop : private SessionEvents {
   std::function<void()> Joined;
   std::function<void(const std::string&)> JoinFailed;
   std::function<void()> SessionLost;
+  // A client whose host is gone plays alone on; one that ends with its session (the headless
+  // client) keeps the host's tables as it last mirrored them.
+  bool PlaysAloneWhenLost = true;
 
  private:
   void OnAddPlayer(const SessionPlayer& player) override;

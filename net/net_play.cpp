@@ -9,8 +9,10 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
+#include "game/round.h"
 #include "game/scores.h"
 #include "game/send.h"
+#include "game/status_line.h"
 
 namespace detonia {
 
@@ -96,7 +98,7 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                  [&](const MsgArea& area) {
                    s.HostId = sender;
                    s.Area = area.Area;
-                   hooks_.SetStatusText(AreaStatusText(s.Area));
+                   ShowAreaStatus(s, hooks_);
                    hooks_.FitViewToArea(s.Area.Width, s.Area.Height);
                    s.GroundDirty = true;
                    s.CreateEnabled[1] = s.CreateEnabled[2] = true;
@@ -127,6 +129,7 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                  },
                  [&](const MsgPlayerCreated& created) {
                    ApplyPlayerCreated(s, created);
+                   ClaimLocalPlayerSlot(s, created);
                    ClaimComputerPlayerSlot(s, created);
                  },
                  [&](const MsgBombPlaced& placed) {

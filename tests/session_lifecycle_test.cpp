@@ -5,7 +5,10 @@
 #include <random>
 
 #include "game/bombs.h"
+#include "game/computer_players.h"
 #include "game/players.h"
+#include "game/round.h"
+#include "game/scores.h"
 #include "net/host_loop.h"
 #include "net_support.h"
 
@@ -116,19 +119,25 @@ TEST(SessionLifecycle, RepeatedJoinRequestsMakeNoGhosts) {
 }
 
 // The host vanishes: the client says so, keeps its picture and plays alone from then on.
-TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAlone) {
+TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAloneWithItsOwnPlayersOnly) {
   const uint16_t port = FreeLoopbackPort();
   auto host = std::make_unique<Machine>();
   Machine client{2};
   ASSERT_TRUE(LoadMapCommand(host->State, *host, Arena.string()));
   host->Host(port, "Hosty");
+  ASSERT_TRUE(host->Loop.AddBot("Blue bot 1", BlueTeam, ClassBomber, BotLevel::Easy));
   ASSERT_EQ(client.Join(*host, port, "Client"), "");
   CreateLocalPlayer(client.State, client, 1, "Cli", BlueTeam, ClassBomber);
-  ASSERT_TRUE(PollUntil({host.get(), &client}, [&] { return client.State.Players[1].InUse; }));
+  ASSERT_TRUE(PollUntil({host.get(), &client}, [&] { return client.State.LocalSlot[1] != 0; }));
+  const int own = client.State.LocalSlot[1];
   EXPECT_FALSE(client.State.CreateEnabled[1]);
   PlaceBomb(host->State, *host, 40, 40, 1, 2, 20);
+  host->State.Scores[RedTeam].Kills = 3;
+  UpdateScores(host->State, *host);
   Tick({host.get(), &client}, 3);
   ASSERT_TRUE(client.State.Bombs[1].InUse);
+  ASSERT_EQ(PlayersInUse(client.State), 2);
+  ASSERT_EQ(client.State.Scores[RedTeam].Kills, 3);
 
   host->Link->Close(0);  // gone without a word, as a killed process
   host.reset();
@@ -137,16 +146,57 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAlone) {
   EXPECT_EQ(client.StatusTexts.back(), SessionLostText);
   EXPECT_FALSE(client.State.ClientRole);
   EXPECT_EQ(client.Loop.Current(), nullptr);
-  EXPECT_TRUE(client.State.Players[1].InUse) << "the last picture stays";
-  EXPECT_TRUE(client.State.CreateEnabled[1]);
+  // The picture stays, but only this machine's own player plays on, still driven from here.
+  EXPECT_EQ(PlayersInUse(client.State), 1) << "the lost host's computer player is no frozen leftover";
+  EXPECT_TRUE(client.State.Players[own].InUse);
+  EXPECT_EQ(client.State.LocalSlot[1], own);
+  EXPECT_FALSE(client.State.CreateEnabled[1]);
   EXPECT_TRUE(client.State.CreateEnabled[2]);
+  EXPECT_EQ(client.State.Scores[RedTeam].Kills, 0) << "the lost game's scores went with it";
+  client.Keys[1] = InputRight;
+  Tick({&client}, 1);
+  EXPECT_EQ(client.State.Players[own].InputWord, InputRight) << "the own player answers the keys";
+  client.Keys[1] = 0;
 
   // The mirrored bomb goes off under the former client's own simulation; a new player works.
   Tick({&client}, 120);
   EXPECT_FALSE(client.State.Bombs[1].InUse);
   EXPECT_TRUE(CreateLocalPlayer(client.State, client, 2, "Solo", RedTeam, ClassBomber));
   EXPECT_NE(client.State.LocalSlot[2], 0);
+
+  // Hosting a new session: the notice is over, and a newcomer meets only this machine's players.
+  const int players = PlayersInUse(client.State);
+  const uint16_t newPort = FreeLoopbackPort();
+  client.Host(newPort, "Former client");
+  EXPECT_EQ(client.StatusTexts.back(), "Bomber area: " + client.State.Area.Name.Text());
+  Machine newcomer{3};
+  ASSERT_EQ(newcomer.Join(client, newPort, "Newcomer"), "");
+  ASSERT_TRUE(PollUntil({&client, &newcomer}, [&] { return newcomer.State.HostTablesComplete; }));
+  EXPECT_EQ(PlayersInUse(newcomer.State), players);
+  EXPECT_EQ(ProposeBotName(client.State, BlueTeam), "Blue bot 1");
   ASSERT_TRUE(LoadMapCommand(client.State, client, Arena.string()));
+}
+
+// A notice on the status line lasts as long as it is true.
+TEST(SessionLifecycle, StatusNoticesEndWithWhatTheySay) {
+  Machine alone;
+  ASSERT_TRUE(LoadMapCommand(alone.State, alone, Arena.string()));
+  const std::string areaText = alone.StatusTexts.back();
+  for (int n = 1; n <= PlayerSlotCount; ++n)
+    ASSERT_TRUE(alone.Loop.AddBot("Bot " + std::to_string(n), n % 2 ? RedTeam : BlueTeam, ClassBomber, BotLevel::Easy));
+  EXPECT_FALSE(CreateLocalPlayer(alone.State, alone, 1, "Late", RedTeam, ClassBomber));
+  EXPECT_EQ(alone.StatusTexts.back(), AllSlotsTakenText);
+  alone.Loop.RemoveBots();
+  Tick({&alone}, 2);
+  EXPECT_EQ(alone.StatusTexts.back(), areaText) << "slots are free again";
+
+  // The host's own "Stop multyplayer" after an earlier lost session.
+  ShowNotice(alone.State, alone, SessionLostText);
+  alone.Host(FreeLoopbackPort(), "Hosty");
+  EXPECT_EQ(alone.StatusTexts.back(), areaText);
+  ShowNotice(alone.State, alone, SessionLostText);
+  alone.Loop.CloseSession();
+  EXPECT_EQ(alone.StatusTexts.back(), areaText);
 }
 
 // Leaving returns at once: what was sent still reaches the others while the network is
@@ -168,7 +218,7 @@ TEST(SessionLifecycle, ClosingIsAStepNotAWait) {
     leaving->Pump();
     return leaving->Phase() == SessionPhase::Closed && client.State.HostRole;
   }));
-  EXPECT_TRUE(client.State.Players[slot].InUse) << "sent before leaving, so delivered";
+  EXPECT_EQ(client.State.Players[slot].Name.Text(), "Last") << "sent before leaving, so delivered";
   EXPECT_EQ(client.StatusTexts.back(), SessionLostText);
 }
 

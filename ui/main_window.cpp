@@ -307,6 +307,7 @@ void MainWindow::BuildMenus() {
   connect(visualMenu_, &QMenu::aboutToShow, this, [this] { fullScreen_->setEnabled(state_.MapFileLoaded && !replay_); });
   QMenu* zoom = visualMenu_->addMenu("&Zoom");
   zoom->setObjectName("Zoom1");
+  zoom->setToolTipsVisible(true);
   auto* zoomGroup = new QActionGroup(zoom);
   const std::pair<ZoomChoice, QString> zoomCaptions[] = {{ZoomChoice::One, QString("&1") + QChar(0x00D7)},
                                                          {ZoomChoice::Two, QString("&2") + QChar(0x00D7)},
@@ -468,25 +469,16 @@ void MainWindow::FitViewToArea(int width, int height) {
   drawing_.Fit(width * CellPixels, height * CellPixels);
   frameMemory_ = {};
   SizeView();
+  if (ZoomFallsBack()) ShowNotice(state_, *this, ZoomFallbackText(ZoomFactor(zoom_), WindowFitZoom()));
   state_.GroundDirty = true;
 }
 
-// The factor the view is shown at now. "Fit" takes the largest that keeps the window on the
-// screen's free area, or in full screen the largest that fits the screen; full screen never
-// goes beyond that, whatever the choice.
-int MainWindow::ShownZoom() const {
-  const QSize view = drawing_.ViewSize();
+// The largest factor at which the window keeps on the screen's free area (1 when even that
+// does not fit).
+int MainWindow::WindowFitZoom() const {
   const QScreen* screen = this->screen();
-  if (IsFullScreen()) {
-    const QSize room = screen ? screen->geometry().size() : size();
-    // The frame is centred on the screen but starts below the menu bar: it stays clear of it
-    // at the bottom too.
-    const int menu = menuBar()->sizeHint().height();
-    const int largest = FitZoom(room - QSize(0, 2 * menu), view + QSize(2 * ViewInset, 2 * ViewInset), view);
-    return zoom_ == ZoomChoice::Fit ? largest : std::min(ZoomFactor(zoom_), largest);
-  }
-  if (zoom_ != ZoomChoice::Fit) return ZoomFactor(zoom_);
-  if (!screen) return 1;
+  if (!screen) return MaxZoom;
+  const QSize view = drawing_.ViewSize();
   const QSize frame = frameGeometry().size() - geometry().size();
   const int bar = replay_ ? replay_->sizeHint().height() : 0;
   const QSize clientAt1x = view + QSize(2 * ViewInset, ScorePanelHeight + 2 * ViewInset + bar + StatusLineHeight);
@@ -494,7 +486,38 @@ int MainWindow::ShownZoom() const {
   return FitZoom(screen->availableGeometry().size(), clientAt1x + frame + QSize(0, menu), view);
 }
 
-void MainWindow::SizeView() { view_->SetZoom(ShownZoom()); }
+// The factor the view is shown at now: the choice as far as the window stays on the screen's
+// free area ("Fit" the largest that does). Full screen always takes the largest factor that
+// fits the screen; the choice is the window's.
+int MainWindow::ShownZoom() const {
+  if (IsFullScreen()) {
+    const QSize view = drawing_.ViewSize();
+    const QSize room = screen() ? screen()->geometry().size() : size();
+    // The frame is centred on the screen but starts below the menu bar: it stays clear of it
+    // at the bottom too.
+    const int menu = menuBar()->sizeHint().height();
+    return FitZoom(room - QSize(0, 2 * menu), view + QSize(2 * ViewInset, 2 * ViewInset), view);
+  }
+  const int largest = WindowFitZoom();
+  return zoom_ == ZoomChoice::Fit ? largest : std::min(ZoomFactor(zoom_), largest);
+}
+
+void MainWindow::SizeView() {
+  view_->SetZoom(ShownZoom());
+  // A factor that would push the window off the screen cannot be chosen.
+  const int largest = WindowFitZoom();
+  for (const ZoomChoice choice : {ZoomChoice::One, ZoomChoice::Two, ZoomChoice::Three}) {
+    QAction* item = zoomItems_[static_cast<size_t>(choice)];
+    if (!item) continue;
+    const bool fits = ZoomFactor(choice) <= std::max(largest, 1);
+    item->setEnabled(fits);
+    item->setToolTip(fits ? QString() : QString("Too large for this screen with this map"));
+  }
+}
+
+bool MainWindow::ZoomFallsBack() const {
+  return zoom_ != ZoomChoice::Fit && !IsFullScreen() && ZoomFactor(zoom_) > WindowFitZoom();
+}
 
 void MainWindow::ZoomClick(ZoomChoice choice) {
   zoom_ = choice;
@@ -601,7 +624,7 @@ void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this,
 void MainWindow::CreateClick(int localPlayer) {
   // No dialog for a player who could not be made; the game says why.
   if (!HasFreePlayerSlot(state_)) {
-    SetStatusText(AllSlotsTakenText);
+    ShowNotice(state_, *this, AllSlotsTakenText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -616,12 +639,12 @@ void MainWindow::CreateClick(int localPlayer) {
 void MainWindow::AddBotClick() {
   if (!state_.HostRole) return;
   if (!HasFreePlayerSlot(state_)) {
-    SetStatusText(AllSlotsTakenText);
+    ShowNotice(state_, *this, AllSlotsTakenText);
     return;
   }
   const int team = ProposeBotTeam(state_);
   if (team == 0) {
-    SetStatusText(NoTeamText);
+    ShowNotice(state_, *this, NoTeamText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -642,7 +665,7 @@ void MainWindow::LoadMapClick() {
 void MainWindow::SaveReplayClick() {
   const std::string replay = rounds_.Saved(loop_.Ticks());
   if (replay.empty()) {
-    SetStatusText(NoReplayText);
+    ShowNotice(state_, *this, NoReplayText);
     return;
   }
   const QString file = ChooseReplayFile();

@@ -164,6 +164,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   void LeaveFullScreen();
   void ZoomClick(ZoomChoice choice);
   int ShownZoom() const;
+  int WindowFitZoom() const;
+  bool ZoomFallsBack() const;  // the chosen factor does not fit, so a smaller one is shown
   void SizeView();
   void KeepOnScreen();
   bool InputActive() const;

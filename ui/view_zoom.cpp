@@ -24,6 +24,12 @@ QPoint PlaceInside(QRect available, QRect window) {
           axis(window.y(), window.height(), available.y(), available.height())};
 }
 
+std::string ZoomFallbackText(int chosen, int shown) {
+  const std::string times = "\xd7";
+  return std::to_string(chosen) + times + " does not fit the screen: the view is shown at " + std::to_string(shown) +
+         times;
+}
+
 int DeviceScale(int zoom, double devicePixelRatio) {
   const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
   const long scale = std::lround(std::clamp(zoom, 1, MaxZoom) * ratio);

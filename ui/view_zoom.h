@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <string>
 
 namespace detonia {
 
@@ -18,6 +19,10 @@ int FitZoom(QSize room, QSize windowAt1x, QSize viewAt1x);
 // The top-left corner that keeps `window` inside `available` with the least movement; a
 // window larger than `available` along an axis starts at its left or top edge there.
 QPoint PlaceInside(QRect available, QRect window);
+
+// The status line's notice when the chosen factor would push the window off the screen, in
+// the game's Latin-1: "3x does not fit the screen: the view is shown at 2x" (with a times sign).
+std::string ZoomFallbackText(int chosen, int shown);
 
 // Device pixels per game pixel for a zoom on a screen with that pixel ratio: a whole number,
 // so the game's pixels are equal blocks on the screen as well.

@@ -641,7 +641,8 @@ TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
   for (int round = 0; round < 20000 && State().ClientRole; ++round) QTest::qWait(1);
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "The session was lost");
   EXPECT_TRUE(State().HostRole);
-  EXPECT_TRUE(State().Players[1].InUse) << "the last picture stays";
+  EXPECT_NE(State().Area.Width, 0) << "the last picture stays";
+  EXPECT_FALSE(State().Players[1].InUse) << "the host's player went with it";
   EXPECT_EQ(window->CurrentSession(), nullptr);
   window->Open("Bomber1");
   EXPECT_TRUE(window->Item("N1")->isEnabled());

@@ -120,7 +120,11 @@ TEST_F(ZoomWindowTest, TheZoomMenuHoldsFourExclusiveChoices) {
 }
 
 // The view grows by the factor; the inset, score panel and status line stay as they are.
+// The screen these tests run on: the offscreen platform's.
+constexpr QSize TestScreen(800, 800);
+
 TEST_F(ZoomWindowTest, TheViewPartOfTheLayoutGrowsByTheFactor) {
+  ASSERT_EQ(Available().size(), TestScreen);
   ExpectLayout({250, 160});
   struct Case {
     const char* Item;
@@ -128,9 +132,8 @@ TEST_F(ZoomWindowTest, TheViewPartOfTheLayoutGrowsByTheFactor) {
     QSize View;
   };
   const Case cases[] = {
-      {"Zoom2x", 0, 0, {500, 320}},     {"Zoom3x", 0, 0, {750, 480}},     {"Zoom1x", 0, 0, {250, 160}},
-      {"Zoom2x", 15, 11, {1200, 880}},  {"Zoom3x", 15, 11, {1800, 1320}}, {"Zoom1x", 15, 11, {600, 440}},
-      {"Zoom3x", 3, 2, {360, 240}},
+      {"Zoom2x", 0, 0, {500, 320}},   {"Zoom3x", 0, 0, {750, 480}}, {"Zoom1x", 0, 0, {250, 160}},
+      {"Zoom2x", 7, 5, {560, 400}},   {"Zoom1x", 15, 11, {600, 440}}, {"Zoom3x", 3, 2, {360, 240}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Item << " " << c.Width << "x" << c.Height);
@@ -215,12 +218,14 @@ TEST_F(ZoomWindowTest, ALayoutChangeKeepsTheWindowOnTheScreen) {
 // free area's top-left corner.
 TEST_F(ZoomWindowTest, AWindowStartedLargerThanTheScreenStartsAtItsCorner) {
   const QRect available = Available();
+  ASSERT_EQ(available.size(), TestScreen);
   std::ofstream(dir / "keys.cfg") << "detonia-keys 1\noption zoom 3\n";
-  for (const QSize area : {QSize(4, 2), QSize(15, 11)}) {
+  // 15 by 11 does not fit even at 1x: it is shown at that.
+  for (const auto& [area, zoom] : {std::pair{QSize(4, 2), 3}, std::pair{QSize(15, 11), 1}}) {
     SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height());
     window.reset();
     Open(WriteMap(area.width(), area.height()));
-    EXPECT_EQ(window->View()->size(), QSize(120 * area.width(), 120 * area.height()));
+    EXPECT_EQ(window->View()->size(), QSize(40 * zoom * area.width(), 40 * zoom * area.height()));
     const QRect place = window->frameGeometry();
     if (place.width() <= available.width() && place.height() <= available.height()) {
       EXPECT_LE((place.center() - available.center()).manhattanLength(), 4);
@@ -228,6 +233,36 @@ TEST_F(ZoomWindowTest, AWindowStartedLargerThanTheScreenStartsAtItsCorner) {
       EXPECT_EQ(place.topLeft(), available.topLeft());
     }
   }
+}
+
+// A factor that would push the window off the screen cannot be chosen, and a choice that no
+// longer fits after a map change falls back to the largest that does, saying so; the choice
+// itself is kept for the maps it fits.
+TEST_F(ZoomWindowTest, AChoiceThatDoesNotFitIsDisabledAndFallsBack) {
+  ASSERT_EQ(Available().size(), TestScreen);
+  std::ofstream(dir / "keys.cfg") << "detonia-keys 1\noption zoom 3\n";
+  window.reset();
+  Open(WriteMap(4, 2));
+  const QString areaText = window->findChild<QLabel*>("Label1")->text();
+  EXPECT_EQ(window->View()->size(), QSize(480, 240));
+
+  LoadMap(15, 11);
+  QApplication::processEvents();
+  EXPECT_EQ(window->View()->size(), QSize(600, 440));
+  EXPECT_TRUE(Available().contains(window->frameGeometry()));
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(),
+            QString("3") + QChar(0x00D7) + " does not fit the screen: the view is shown at 1" + QChar(0x00D7));
+  for (const char* name : {"Zoom2x", "Zoom3x"}) {
+    EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    EXPECT_FALSE(Item(name)->toolTip().isEmpty()) << name;
+  }
+  for (const char* name : {"Zoom1x", "ZoomFit"}) EXPECT_TRUE(Item(name)->isEnabled()) << name;
+  EXPECT_EQ(window->Zoom(), ZoomChoice::Three);
+
+  LoadMap(4, 2);
+  EXPECT_EQ(window->View()->size(), QSize(480, 240));
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), areaText);
+  for (const char* name : {"Zoom1x", "Zoom2x", "Zoom3x", "ZoomFit"}) EXPECT_TRUE(Item(name)->isEnabled()) << name;
 }
 
 // "Fit": the largest factor whose window stays on the free area.
@@ -249,7 +284,7 @@ TEST_F(ZoomWindowTest, FitTakesTheLargestFactorThatStaysOnTheScreen) {
   }
 }
 
-// Full screen takes the largest factor that fits the screen, up to the one chosen; leaving it
+// Full screen takes the largest factor that fits the screen, whatever the choice; leaving it
 // brings back the window's own factor and place.
 TEST_F(ZoomWindowTest, FullScreenFitsTheScreen) {
   LoadMap(8, 5);  // 320 by 200
@@ -264,7 +299,7 @@ TEST_F(ZoomWindowTest, FullScreenFitsTheScreen) {
     const char* Item;
     int Expected;
   };
-  const Case cases[] = {{"ZoomFit", largest}, {"Zoom1x", 1}, {"Zoom3x", largest}, {"ZoomFit", largest}};
+  const Case cases[] = {{"ZoomFit", largest}, {"Zoom1x", largest}, {"Zoom2x", largest}, {"ZoomFit", largest}};
   Item("Fullscreen1")->setEnabled(true);
   Item("Fullscreen1")->trigger();
   ASSERT_TRUE(window->IsFullScreen());
