@@ -1,5 +1,7 @@
 #include "game/scores.h"
 
+#include <vector>
+
 #include <algorithm>
 
 #include "game/area_map.h"
@@ -76,6 +78,14 @@ GameOverRanking RankTeams(const GameState& state) {
     row.Visible = state.TeamPresent[best];
   }
   return rows;
+}
+
+std::string GameOverVerdict(const GameOverRanking& rows) {
+  std::vector<const RankingRow*> shown;
+  for (const RankingRow& row : rows)
+    if (row.Visible) shown.push_back(&row);
+  if (shown.empty() || (shown.size() > 1 && shown[0]->Kills == shown[1]->Kills)) return "Draw";
+  return shown[0]->Name + " wins";
 }
 
 bool GameOver(GameState& state, GameHooks& hooks) {

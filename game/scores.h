@@ -27,6 +27,9 @@ Rgb TeamColour(int team);
 // The "Game over" rows for the scores and TeamPresent as they stand: present teams from the
 // fewest Kills up (the higher team number first between equals), absent teams last and hidden.
 GameOverRanking RankTeams(const GameState& state);
+// What a ranking means in words: "Green team wins" for the team with the fewest kills, or
+// "Draw" when the fewest are shared (or no team played).
+std::string GameOverVerdict(const GameOverRanking& rows);
 
 // Ends the round. On the host: TeamPresent taken from the slots, MsgGameOver sent, the next
 // round started on a fresh copy of the area. Then the ranking is shown. Returns false, after

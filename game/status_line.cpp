@@ -9,7 +9,7 @@ namespace detonia {
 void ShowAreaStatus(GameState& state, GameHooks& hooks) {
   state.StatusNotice.clear();
   const bool areaLoaded = state.Area.Width != 0;
-  hooks.SetStatusText(areaLoaded ? AreaStatusText(state.Area) : std::string());
+  hooks.SetStatusText(areaLoaded ? AreaStatusText(state.Area) : std::string(NoAreaText));
 }
 
 void ShowNotice(GameState& state, GameHooks& hooks, std::string_view notice) {

@@ -7,11 +7,13 @@
 namespace detonia {
 
 inline constexpr char AllSlotsTakenText[] = "All eight player slots are taken";
+inline constexpr char NoAreaText[] = "No area loaded";
+inline constexpr char LoadMapFirstText[] = "Load a map first";
 
 struct GameState;
 class GameHooks;
 
-// "Bomber area: NAME", or nothing before an area is loaded; any notice is over.
+// "Bomber area: NAME", or NoAreaText before an area is loaded; any notice is over.
 void ShowAreaStatus(GameState& state, GameHooks& hooks);
 void ShowNotice(GameState& state, GameHooks& hooks, std::string_view notice);
 // The notice no longer describes the present: the area's name again. Nothing when another

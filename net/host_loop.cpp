@@ -56,6 +56,7 @@ std::string HostLoop::Host(const HostOptions& options) {
   }
   if (!opened.Opened) return opened.Error;
   Retire();
+  paused_ = false;
   session_ = std::move(opened.Opened);
   play_.Attach(session_.get());
   EndNotice(state_, hooks_, SessionLostText);
@@ -70,6 +71,7 @@ std::string HostLoop::Join(const JoinOptions& options) {
   OpenResult opened = JoinEnetSession(options, *this);
   if (!opened.Opened) return opened.Error;
   Retire();
+  paused_ = false;
   session_ = std::move(opened.Opened);
   play_.Attach(session_.get());
   return {};
@@ -127,6 +129,10 @@ void HostLoop::TickStep() {
   if (session_) session_->Pump();
   for (auto& closing : closing_) closing->Pump();
   std::erase_if(closing_, [](const auto& s) { return s->Phase() == SessionPhase::Closed; });
+  if (paused_) {
+    hooks_.DrawFrame();
+    return;
+  }
   ++ticks_;
   // The keys this tick reads (only a local player's slot reads them).
   if (MatchRecorder* recording = Recording())
@@ -139,6 +145,12 @@ void HostLoop::TickStep() {
   if (sentTrace_) sentTrace_->flush();  // readable while the program runs
   if (receivedTrace_) receivedTrace_->flush();
   if (recorder_) recorder_->Flush();
+}
+
+bool HostLoop::SetPaused(bool paused) {
+  if (paused && session_) return false;
+  paused_ = paused;
+  return true;
 }
 
 void HostLoop::Run(const volatile std::sig_atomic_t& stop) {

@@ -74,6 +74,10 @@ class HostLoop : private SessionEvents {
   // One tick: the network moved along, then the game's tick.
   void TickStep();
   int64_t Ticks() const { return ticks_; }
+  // A game played alone can be paused: its ticks then only draw the frame, so nothing moves,
+  // counts or is recorded. Refused (false) while there is a session; a session ends it.
+  bool SetPaused(bool paused);
+  bool Paused() const { return paused_; }
 
   // Runs receive steps and ticks every 30 ms (missed ticks dropped) until `stop` is set or
   // `Finished` says so.
@@ -135,6 +139,7 @@ class HostLoop : private SessionEvents {
   RoundRecordings* rounds_ = nullptr;
   uint32_t roundsSeen_ = 0;
   bool recordable_ = false;  // as FollowRounds last saw it: hosting, with an area
+  bool paused_ = false;
 };
 
 }  // namespace detonia

@@ -1,5 +1,5 @@
-// "Game over": the teams of the round that ended, fewest kills at the top. The game goes on
-// while it is open.
+// "Game over": who won, and the teams of the round that ended under the heading "Kills",
+// fewest at the top (the fewest win). The game goes on while it is open.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +23,7 @@ class GameOverDialog : public QDialog {
  private:
   std::array<QLabel*, TeamCount> names_{};
   std::array<QLabel*, TeamCount> kills_{};
+  QLabel* verdict_ = nullptr;
 };
 
 }  // namespace detonia

@@ -231,11 +231,18 @@ void MainWindow::BuildClientArea() {
   bevel1_->setLineWidth(2);
   view_ = new GameView(drawing_, client_);
   view_->setObjectName("DXDraw1");
+  paused_ = new QLabel("Paused", view_);
+  paused_->setObjectName("Paused1");
+  paused_->setAlignment(Qt::AlignCenter);
+  paused_->setFont(DialogFont(20, true));
+  paused_->setStyleSheet("color: white; background: rgba(0, 0, 0, 150);");
+  paused_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  paused_->hide();
   connect(view_, &GameView::MouseMoved, this, [this] { panel1_->setAttribute(Qt::WA_TransparentForMouseEvents, true); });
 
   panel2_ = BlackPanel(client_);
   panel2_->setFrameShadow(QFrame::Sunken);
-  status_ = PanelLabel(panel2_, "No area loaded", "white", 8, 8);
+  status_ = PanelLabel(panel2_, NoAreaText, "white", 8, 8);
   status_->setObjectName("Label1");
   for (QWidget* widget : client_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
 }
@@ -273,12 +280,17 @@ void MainWindow::BuildMenus() {
     destroy2_->setEnabled(!create2_->isEnabled());
   });
   watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
+  pause_ = bomberMenu_->addAction("&Pause");
+  pause_->setObjectName("Pause1");
+  pause_->setCheckable(true);
+  connect(pause_, &QAction::toggled, this, &MainWindow::SetPaused);
   // While a replay is watched, the live game's commands wait for its end.
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this, one, two] {
     one->menuAction()->setEnabled(!replay_);
     two->menuAction()->setEnabled(!replay_);
     if (replay_)
       for (QAction* item : {loadMap_, addBot_, removeBots_}) item->setEnabled(false);
+    pause_->setEnabled(CanPause());
   });
 
   multiplayerMenu_ = bar->addMenu("&Multiplayer");
@@ -388,6 +400,7 @@ void MainWindow::InitializeSurface() {
 }
 
 void MainWindow::Tick() {
+  if (pause_->isChecked() && !loop_.Paused()) SetPaused(false);  // a session ended it
   SampleLocalInput();
   loop_.TickStep();
   WatchSession();
@@ -504,6 +517,7 @@ int MainWindow::ShownZoom() const {
 
 void MainWindow::SizeView() {
   view_->SetZoom(ShownZoom());
+  paused_->setGeometry(view_->rect());
   // A factor that would push the window off the screen cannot be chosen.
   const int largest = WindowFitZoom();
   for (const ZoomChoice choice : {ZoomChoice::One, ZoomChoice::Two, ZoomChoice::Three}) {
@@ -623,6 +637,10 @@ void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this,
 
 void MainWindow::CreateClick(int localPlayer) {
   // No dialog for a player who could not be made; the game says why.
+  if (state_.Area.Width == 0) {
+    ShowNotice(state_, *this, LoadMapFirstText);
+    return;
+  }
   if (!HasFreePlayerSlot(state_)) {
     ShowNotice(state_, *this, AllSlotsTakenText);
     return;
@@ -705,6 +723,7 @@ void MainWindow::StartMultiplayerClick() {
 
 MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
                                                 const JoinOptions& joinOptions) {
+  pause_->setChecked(false);  // a session is never paused
   std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
   WatchSession();
   if (error.empty() && !host) {
@@ -727,6 +746,16 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
 }
 
 void MainWindow::StopMultiplayerClick() { LeaveSession(); }
+
+bool MainWindow::CanPause() const { return !loop_.HasSession() && !replay_; }
+
+void MainWindow::SetPaused(bool on) {
+  if (on && !CanPause()) on = false;
+  loop_.SetPaused(on);
+  paused_->setGeometry(view_->rect());
+  paused_->setVisible(on);
+  if (pause_->isChecked() != on) pause_->setChecked(on);
+}
 
 void MainWindow::LeaveSession() {
   loop_.CloseSession();
@@ -837,6 +866,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (keyboard_.Handle(keyEvent)) return true;
+    // P pauses a game played alone, unless it is one of the players' keys.
+    if (event->type() == QEvent::KeyPress && keyEvent.key() == Qt::Key_P && !keyEvent.isAutoRepeat() &&
+        keyEvent.modifiers() == Qt::NoModifier && CanPause()) {
+      pause_->toggle();
+      return true;
+    }
   }
   if (event->type() == QEvent::MouseMove && watched == client_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
   // Another screen may have another pixel ratio and size: the view's scale and "Fit" follow.

@@ -152,6 +152,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   void AboutClick();
   void StartMultiplayerClick();
   void StopMultiplayerClick();
+  bool CanPause() const;  // a game played alone, not a replay
+  void SetPaused(bool on);
   void LeaveSession();  // the session closed, and its socket no longer watched
   void ServerClick();
   void ChatClick();
@@ -201,6 +203,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameView* view_ = nullptr;
   QFrame* panel2_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* paused_ = nullptr;  // over the view while a game played alone is paused
   std::array<std::array<QLabel*, 3>, TeamCount> scoreLabels_{};
 
   QMenu* bomberMenu_ = nullptr;
@@ -238,6 +241,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   ChatWindow* chatWindow_ = nullptr;
   QPointer<MapEditorWindow> editor_;
   QAction* watchReplay_ = nullptr;
+  QAction* pause_ = nullptr;
   ReplayBar* replay_ = nullptr;
   // What the live game would show, kept while a replay has the view.
   bool liveAreaFitted_ = false;

@@ -87,7 +87,7 @@ TEST(Dialogs, CaptionSizeAndFont) {
       {[] { return std::make_unique<CreatePlayerDialog>(); }, "Create player", {249, 231}},
       {[] { return std::make_unique<VisualOptionsDialog>(); }, "Visual Options", {298, 194}},
       {[] { return std::make_unique<AboutDialog>(); }, "About Detonia", {372, 244}},
-      {[] { return std::make_unique<GameOverDialog>(); }, "Game over", {260, 190}},
+      {[] { return std::make_unique<GameOverDialog>(); }, "Game over", {260, 250}},
   };
   for (const Case& c : cases) {
     const auto dialog = c.Make();
@@ -501,6 +501,10 @@ TEST(GameOverDialog, RowsShowTheRanking) {
   }};
   for (const GameOverRanking& rows : {first, second}) {
     dialog.SetRanking(rows);
+    EXPECT_EQ(Child<QLabel>(dialog, "Verdict1")->text().toStdString(), GameOverVerdict(rows));
+    EXPECT_EQ(Child<QLabel>(dialog, "Heading1")->text(), "Kills");
+    EXPECT_LT(RectIn(Child<QLabel>(dialog, "Heading1"), &dialog).bottom(),
+              RectIn(Child<QLabel>(dialog, "Label5"), &dialog).top());
     int previousTop = -1;
     for (int row = 0; row < TeamCount; ++row) {
       SCOPED_TRACE(rows[row].Name + " in row " + std::to_string(row + 1));
@@ -521,6 +525,30 @@ TEST(GameOverDialog, RowsShowTheRanking) {
   }
   EXPECT_EQ(Child<QWidget>(dialog, "Label1")->parentWidget()->palette().color(QPalette::Window),
             QColor(Qt::black));
+}
+
+// The words above the ranking: the team with the fewest kills wins; shared fewest is a draw.
+TEST(GameOverDialog, TheVerdictNamesTheTeamWithTheFewestKills) {
+  struct Case {
+    const char* What;
+    GameOverRanking Rows;
+    std::string Verdict;
+  };
+  const Case cases[] = {
+      {"a clear winner",
+       {{{GreenTeam, "Green team", "2", true}, {RedTeam, "Red team", "10", true}, {}, {}}},
+       "Green team wins"},
+      {"the fewest shared",
+       {{{BlueTeam, "Blue team", "4", true}, {RedTeam, "Red team", "4", true}, {}, {}}},
+       "Draw"},
+      {"an absent team in between does not count",
+       {{{YellowTeam, "Yellow team", "0", false}, {BlueTeam, "Blue team", "3", true},
+         {RedTeam, "Red team", "10", true}, {}}},
+       "Blue team wins"},
+      {"one team alone", {{{RedTeam, "Red team", "10", true}, {}, {}, {}}}, "Red team wins"},
+      {"no team", {}, "Draw"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameOverVerdict(c.Rows), c.Verdict) << c.What;
 }
 
 TEST(GameOverDialog, CloseAccepts) {

@@ -19,6 +19,7 @@
 #include <future>
 
 #include "game/area_map.h"
+#include "game/bombs.h"
 #include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
@@ -240,8 +241,15 @@ TEST_F(MainWindowTest, FullScreenAndBack) {
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_FALSE(window->Client()->findChild<QWidget*>("Panel1")->isVisible());
     EXPECT_FALSE(window->findChild<QLabel*>("Label1")->isVisible());
+    // The largest factor that fits the screen, clear of the menu bar above and below.
     const QSize screen = window->screen()->geometry().size();
-    EXPECT_EQ(window->View()->pos(), QPoint((screen.width() - 360) / 2 + 8, (screen.height() - 280) / 2 + 8));
+    const int menu = window->menuWidget()->sizeHint().height();
+    const int factor = std::min((screen.width() - 16) / 360, (screen.height() - 2 * menu - 16) / 280);
+    ASSERT_GE(factor, 2) << "this test needs a screen that takes 2x";
+    const QSize view(360 * factor, 280 * factor);
+    EXPECT_EQ(window->View()->size(), view);
+    EXPECT_EQ(window->View()->pos(),
+              QPoint((screen.width() - view.width()) / 2 + 8, (screen.height() - view.height()) / 2 + 8));
     EXPECT_TRUE(State().GroundDirty);
 
     leave();
@@ -612,6 +620,60 @@ TEST_F(MainWindowTest, CreateWithEverySlotTakenSaysSo) {
   EXPECT_TRUE(window->DialogsShown.empty());
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "All eight player slots are taken");
   EXPECT_TRUE(window->Item("Create1")->isEnabled());
+}
+
+// Before any map, "Create" opens no dialog with every team greyed out: the status line says
+// what to do first.
+TEST_F(MainWindowTest, CreateBeforeAnyMapSaysToLoadOne) {
+  window->Answer = [](QDialog&) { return int(QDialog::Accepted); };
+  window->Item("Create1")->trigger();
+  EXPECT_TRUE(window->DialogsShown.empty());
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "Load a map first");
+  window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
+  window->Item("N1")->trigger();
+  EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "Bomber area: Test area");
+}
+
+// "Pause" (or P) stops a game played alone: its ticks only draw, "Paused" shows over the view;
+// the same again goes on. In a session it cannot be chosen, and a session ends it.
+TEST_F(MainWindowTest, PauseHoldsAGamePlayedAlone) {
+  window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
+  window->Item("N1")->trigger();
+  const int slot = CreatePlayer(State(), *window, "Solo", RedTeam, ClassBomber);
+  PlaceBomb(State(), *window, 120, 120, static_cast<uint8_t>(slot), 1, 10);
+  ASSERT_TRUE(State().Bombs[1].InUse);
+  const auto* paused = window->findChild<QLabel*>("Paused1");
+  ASSERT_NE(paused, nullptr);
+  EXPECT_FALSE(paused->isVisible());
+
+  window->Open("Bomber1");
+  ASSERT_TRUE(window->Item("Pause1")->isEnabled());
+  window->Item("Pause1")->trigger();
+  EXPECT_TRUE(paused->isVisible());
+  EXPECT_EQ(paused->text(), "Paused");
+  EXPECT_EQ(paused->geometry(), window->View()->rect());
+  const int64_t ticks = window->Loop().Ticks();
+  for (int i = 0; i < 40; ++i) window->Tick();
+  EXPECT_EQ(window->Loop().Ticks(), ticks) << "no game tick while paused";
+  EXPECT_EQ(State().Bombs[1].Fuse, 10) << "the fuse waits";
+
+  QTest::keyClick(window.get(), Qt::Key_P);  // P goes on
+  EXPECT_FALSE(paused->isVisible());
+  EXPECT_FALSE(window->Item("Pause1")->isChecked());
+  for (int i = 0; i < 40; ++i) window->Tick();
+  EXPECT_GT(window->Loop().Ticks(), ticks);
+  EXPECT_LT(State().Bombs[1].Fuse, 10);
+
+  QTest::keyClick(window.get(), Qt::Key_P);
+  EXPECT_TRUE(window->Item("Pause1")->isChecked());
+  ASSERT_EQ(window->Loop().Host({"Paused session", "Hosty", FreeLoopbackPort(), ""}), "");
+  window->Tick();
+  window->Item("Pause1")->setChecked(true);  // as a click would try
+  window->Open("Bomber1");
+  EXPECT_FALSE(window->Item("Pause1")->isEnabled());
+  EXPECT_FALSE(window->Item("Pause1")->isChecked());
+  EXPECT_FALSE(window->Loop().Paused());
+  EXPECT_FALSE(paused->isVisible());
 }
 
 // A client window whose host vanishes says so, keeps its picture and plays alone.
