@@ -45,7 +45,7 @@ AboutDialog::AboutDialog(QWidget* parent)
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setFont(DialogFont(FontSize, true));
-  memo->setPlainText("Detonia Online\nVer 1.05\n\nFor more information visit");
+  memo->setPlainText("Detonia Online\nVer " DETONIA_VERSION "\n\nFor more information visit");
 
   link_ = new QLabel(AboutWebAddress, this);
   link_->setObjectName("Label1");

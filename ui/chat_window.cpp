@@ -170,6 +170,7 @@ void ChatWindow::ShowAndRaise() {
   show();
   raise();
   activateWindow();
+  line_->setFocus(Qt::ActiveWindowFocusReason);  // ready to type
 }
 
 QString ChatWindow::LogText() const { return log_->toPlainText(); }

@@ -279,6 +279,16 @@ TEST(ChatWindow, KeepsItsLogWhenClosedAndReopened) {
   EXPECT_EQ(Log(chat.Window), expected);
 }
 
+// Opened (or opened again after a click in the log), it is ready for typing.
+TEST(ChatWindow, TheLineHasTheFocusWhenItOpens) {
+  ShownChat chat;
+  EXPECT_EQ(chat.Window.focusWidget(), Line(chat.Window));
+  chat.Window.findChild<QWidget*>("RichEdit1")->setFocus();
+  chat.Window.close();
+  chat.Window.ShowAndRaise();
+  EXPECT_EQ(chat.Window.focusWidget(), Line(chat.Window));
+}
+
 TEST(ChatWindow, LogIsNeverTrimmed) {
   ChatWindow window;
   for (int n = 0; n < 500; ++n) window.ShowReceived(Chat("Ann", std::to_string(n)));
