@@ -16,6 +16,7 @@
 
 #include "game/latin1.h"
 #include "game/message_records.h"
+#include "net/client_blocks.h"
 #include "net/rate_limit.h"
 #include "net/session_frames.h"
 #include "net/sha256.h"
@@ -209,6 +210,8 @@ class EnetSession : public Session {
 
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }
 
+  uint64_t DroppedBlocks() const override { return dropped_; }
+
   // Host side of opening.
   void StartHosting(const HostOptions& options) {
     sessionName_ = options.SessionName.substr(0, NameLimit);
@@ -260,6 +263,7 @@ class EnetSession : public Session {
     std::array<uint8_t, NonceSize> Nonce{};
     std::chrono::steady_clock::time_point Since{};  // connected; for the handshake deadline
     RateLimit Chat = ChatLimit();
+    RateLimit Strays = StrayLimit();
   };
   struct Queued {
     enum Kind { Add, Delete, Message, Lost } What;
@@ -416,7 +420,10 @@ class EnetSession : public Session {
         if (data[0] == FrameHello) Hello(peer, found->second, ReadHello(data));
         return;
       }
-      if (const auto routed = ReadRouted(FrameToHost, data)) Route(found->second.Id, *routed);
+      if (const auto routed = ReadRouted(FrameToHost, data))
+        Route(peer, found->second, *routed);
+      else
+        Stray(peer, found->second);
       return;
     }
     switch (data[0]) {
@@ -457,27 +464,44 @@ class EnetSession : public Session {
     queue_.push_back({Queued::Add, player, {}});
   }
 
-  // A client's message, sent on as coming from that client.
-  void Route(int32_t sender, const RoutedFrame& frame) {
-    const int32_t recipient = frame.Id;
-    const auto bytes = frame.Message;
-    if (bytes.size() < MinimumBlock || bytes.size() > MaximumBlock) return;
-    if (bytes[0] == uint8_t(MessageType::Chat)) {
-      const auto machine = std::find_if(machines_.begin(), machines_.end(),
-                                        [&](const auto& entry) { return entry.second.Id == sender; });
-      if (machine != machines_.end() && !TakeToken(machine->second.Chat, Clock::now())) return;
+  // A client's message, sent on as coming from that client: chat to the others it names, input
+  // and join requests to the host's own dispatcher, nothing else anywhere.
+  void Route(ENetPeer* peer, Machine& machine, const RoutedFrame& frame) {
+    const std::span<const uint8_t> block = frame.Message;
+    if (block.size() > MaximumBlock) return Stray(peer, machine);
+    const ClientBlockRoute route = RouteClientBlock(block[0], frame.Id, machine.Id, own_.Id);
+    if (route.Stray) return Stray(peer, machine);
+    if (block[0] == uint8_t(MessageType::Chat) && !TakeToken(machine.Chat, Clock::now())) {
+      ++dropped_;
+      return;
     }
-    const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, sender, bytes);
-    if (recipient == 0) {
-      for (const auto& [peer, machine] : machines_)
-        if (machine.Joined && machine.Id != sender) SendFrame(peer, forward);
-      queue_.push_back({Queued::Message, {sender, {}}, {bytes.begin(), bytes.end()}});
-    } else if (recipient == own_.Id) {
-      queue_.push_back({Queued::Message, {sender, {}}, {bytes.begin(), bytes.end()}});
-    } else if (ENetPeer* peer = PeerOf(recipient); peer && recipient != sender) {
-      SendFrame(peer, forward);
+    const std::span<const uint8_t> bytes = block;
+    bool delivered = false;
+    if (route.ToOthers) {
+      const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, machine.Id, bytes);
+      if (frame.Id == 0) {
+        for (const auto& [other, known] : machines_)
+          if (known.Joined && other != peer) SendFrame(other, forward);
+        delivered = true;
+      } else if (ENetPeer* to = PeerOf(frame.Id)) {
+        SendFrame(to, forward);
+        delivered = true;
+      }
+      enet_host_flush(host_);
     }
-    enet_host_flush(host_);
+    if (route.ToHost) {
+      queue_.push_back({Queued::Message, {machine.Id, {}}, {bytes.begin(), bytes.end()}});
+      delivered = true;
+    }
+    dropped_ += !delivered;
+  }
+
+  // A block no honest client sends goes nowhere; a machine that keeps sending them is closed.
+  void Stray(ENetPeer* peer, Machine& machine) {
+    ++dropped_;
+    if (TakeToken(machine.Strays, Clock::now())) return;
+    enet_peer_disconnect_now(peer, 0);
+    Forget(peer);
   }
 
   // Connections that never finish the handshake would otherwise hold their places for good,
@@ -535,6 +559,11 @@ class EnetSession : public Session {
       else if (phase_ == SessionPhase::Open) queue_.push_back({Queued::Lost, {}, {}});
       return;
     }
+    Forget(peer);
+  }
+
+  // A machine's connection is gone: the others are told, when it had joined.
+  void Forget(ENetPeer* peer) {
     auto found = machines_.find(peer);
     if (found == machines_.end()) return;
     if (found->second.Joined) {
@@ -571,6 +600,7 @@ class EnetSession : public Session {
   std::map<ENetPeer*, Clock::time_point> refused_;  // until when a refused peer may stay
   std::deque<Queued> queue_;
   bool polling_ = false;
+  uint64_t dropped_ = 0;
 };
 
 int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
