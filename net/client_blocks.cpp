@@ -1,6 +1,6 @@
 #include "net/client_blocks.h"
 
-#include "game/message_records.h"
+#include <variant>
 
 namespace detonia {
 
@@ -20,6 +20,14 @@ ClientBlockRoute RouteClientBlock(uint8_t type, int32_t recipient, int32_t sende
     default: route.Stray = true; break;
   }
   return route;
+}
+
+std::optional<MessageBytes> ChatFromMachine(std::span<const uint8_t> block, std::string_view machineName) {
+  DecodeResult decoded = DecodeMessage(block);
+  MsgChat* chat = decoded.Valid ? std::get_if<MsgChat>(&decoded.Decoded) : nullptr;
+  if (!chat) return std::nullopt;
+  chat->Sender.Assign(machineName);
+  return EncodeMessage(*chat);
 }
 
 }  // namespace detonia

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "net/messages.h"
 
 namespace detonia {
 
@@ -16,5 +21,10 @@ struct ClientBlockRoute {
 // Input and join requests go to the host whether they name it or everyone (a client that has
 // no area yet does not know the host's id). Chat to the sender itself goes nowhere.
 ClientBlockRoute RouteClientBlock(uint8_t type, int32_t recipient, int32_t sender, int32_t hostId);
+
+// A chat line as the host passes it on: naming the machine it came from, whatever its own name
+// field said, and no longer than a chat line. An honest line comes out byte for byte as it went
+// in. Nothing for a block that does not read as a chat line.
+std::optional<MessageBytes> ChatFromMachine(std::span<const uint8_t> block, std::string_view machineName);
 
 }  // namespace detonia

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -260,6 +261,7 @@ class EnetSession : public Session {
   struct Machine {
     bool Joined = false;
     int32_t Id = 0;
+    std::string Name;  // as the session knows it
     std::array<uint8_t, NonceSize> Nonce{};
     std::chrono::steady_clock::time_point Since{};  // connected; for the handshake deadline
     RateLimit Chat = ChatLimit();
@@ -455,7 +457,8 @@ class EnetSession : public Session {
       return Refuse(peer, "wrong password");
     machine.Joined = true;
     machine.Id = nextId_++;
-    const SessionPlayer player{machine.Id, hello->Name.substr(0, NameLimit)};  // as every other machine will see it
+    machine.Name = hello->Name.substr(0, NameLimit);  // as every other machine will see it
+    const SessionPlayer player{machine.Id, machine.Name};
     SendFrame(peer, WriteWelcome({player.Id, own_.Id, sessionName_, players_}));
     const std::vector<uint8_t> added = WriteAdded(player);
     for (const auto& [other, known] : machines_)
@@ -471,11 +474,16 @@ class EnetSession : public Session {
     if (block.size() > MaximumBlock) return Stray(peer, machine);
     const ClientBlockRoute route = RouteClientBlock(block[0], frame.Id, machine.Id, own_.Id);
     if (route.Stray) return Stray(peer, machine);
-    if (block[0] == uint8_t(MessageType::Chat) && !TakeToken(machine.Chat, Clock::now())) {
-      ++dropped_;
-      return;
+    std::optional<MessageBytes> chat;
+    if (block[0] == uint8_t(MessageType::Chat)) {
+      chat = ChatFromMachine(block, machine.Name);
+      if (!chat) return Stray(peer, machine);
+      if (!TakeToken(machine.Chat, Clock::now())) {
+        ++dropped_;
+        return;
+      }
     }
-    const std::span<const uint8_t> bytes = block;
+    const std::span<const uint8_t> bytes = chat ? chat->View() : block;
     bool delivered = false;
     if (route.ToOthers) {
       const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, machine.Id, bytes);

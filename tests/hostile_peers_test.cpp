@@ -329,6 +329,48 @@ TEST(HostilePeers, AClientFloodingWhatItMayNotSendIsClosed) {
   ExpectAnnStillPlays(table);
 }
 
+// A chat line names the machine that sent it, whatever its name field says: on the host, on
+// another client, and in the bytes the host sends on (so earlier versions show the same). An
+// honest line goes on byte for byte.
+TEST(HostilePeers, ChatNamesTheMachineThatSentIt) {
+  Table table;
+  Machine bob{3};
+  ASSERT_EQ(bob.Join(table.Host, table.Port, "Bob"), "");
+  Sender raw(table, "Spoofer");
+  Blocks atBob;
+  bob.Loop.Received = [&](const SessionPlayer&, std::span<const uint8_t> bytes) {
+    if (bytes[0] == T(MessageType::Chat)) atBob.emplace_back(bytes.begin(), bytes.end());
+  };
+  const std::vector<Machine*> all{&table.Host, &table.Ann, &bob};
+  ASSERT_TRUE(PollUntil(all, [&] { return bob.Link->Players().size() == 4; }));
+
+  for (const std::string& written : std::vector<std::string>{"Ann", "Hosty", "", "Spoofer", std::string(40, 'S')}) {
+    SCOPED_TRACE(written);
+    MsgChat line;
+    line.Sender.Assign(written);
+    line.Text.Assign("spoofed line from the spoofer");
+    table.Host.Chats.clear();
+    bob.Chats.clear();
+    atBob.clear();
+    raw.Raw.Send(RawClient::ToHost(0, Bytes(line)));
+    ASSERT_TRUE(PollUntil(all, [&] { return table.Host.Chats.size() == 1 && bob.Chats.size() == 1; }));
+    EXPECT_EQ(table.Host.Chats[0].Sender.Text(), "Spoofer");
+    EXPECT_EQ(bob.Chats[0].Sender.Text(), "Spoofer");
+    EXPECT_EQ(bob.Chats[0].Text.Text(), "spoofed line from the spoofer");
+    line.Sender.Assign("Spoofer");
+    ASSERT_EQ(atBob.size(), 1u);
+    EXPECT_EQ(atBob[0], Bytes(line));
+  }
+
+  MsgChat honest;
+  honest.Sender.Assign("Ann");
+  honest.Text.Assign("an honest line");
+  atBob.clear();
+  table.Ann.Loop.SendChat(honest);
+  ASSERT_TRUE(PollUntil(all, [&] { return atBob.size() == 1; }));
+  EXPECT_EQ(atBob[0], Bytes(honest));
+}
+
 // Floods of valid input and chat from another process, for a few seconds, while the host runs
 // its own paced loop: it keeps ticking and serving Ann. The pacing is printed, not judged.
 TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
