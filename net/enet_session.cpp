@@ -18,6 +18,7 @@
 #include "game/latin1.h"
 #include "game/message_records.h"
 #include "net/client_blocks.h"
+#include "net/enet_datagrams.h"
 #include "net/rate_limit.h"
 #include "net/session_frames.h"
 #include "net/sha256.h"
@@ -42,9 +43,7 @@ constexpr uint32_t RetransmitCeiling = 1000;
 // keeps it no longer than it takes to say why.
 constexpr auto HandshakeDeadline = std::chrono::seconds(3);
 constexpr auto RefusalGrace = std::chrono::seconds(1);
-// Nothing larger than a block and its frame header is taken off the wire, and a peer's data
-// waiting to be handed out is bounded.
-constexpr size_t PacketLimit = MaximumBlock + 16;
+// A peer's data waiting to be handed out is bounded.
 constexpr size_t WaitingDataLimit = 1 << 20;
 
 void EnsureEnet() {
@@ -86,7 +85,7 @@ std::map<ENetHost*, EnetSession*>& InterceptRegistry() {
   static std::map<ENetHost*, EnetSession*> registry;
   return registry;
 }
-int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent* event);
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event);
 
 class EnetSession : public Session {
  public:
@@ -193,6 +192,10 @@ class EnetSession : public Session {
     }
     if (host_) CapRetransmissions();
     if (isHost_ && phase_ == SessionPhase::Open) DropSilentPeers();
+    if (std::exchange(hostSentTooLarge_, false)) {
+      if (phase_ == SessionPhase::Connecting) Fail("the host's answer was too large");
+      if (phase_ == SessionPhase::Open) queue_.push_back({Queued::Lost, {}, {}});
+    }
     if (phase_ == SessionPhase::Connecting && Clock::now() >= deadline_) Fail("no answer from the host");
     if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
   }
@@ -221,8 +224,7 @@ class EnetSession : public Session {
     hostId_ = own_.Id;
     players_ = {own_};
     queue_.push_back({Queued::Add, own_, {}});
-    InterceptRegistry()[host_] = this;
-    host_->intercept = InterceptDiscovery;
+    Watch();
   }
 
   // Client side of opening: starts the handshake; Pump finishes it within the timeout.
@@ -248,13 +250,22 @@ class EnetSession : public Session {
     }).detach();
   }
 
-  bool AnswerDiscovery(ENetHost* host) {
-    if (!IsDiscoveryQuery({host->receivedData, host->receivedDataLength})) return false;
-    std::vector<uint8_t> answer = WriteDiscoveryAnswer(
-        {SessionGuid, ProtocolVersion, int(players_.size()), !password_.empty(), sessionName_});
-    ENetBuffer buffer{answer.data(), answer.size()};
-    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
-    return true;
+  // Each datagram before ENet reads it; true when it is answered here and ENet is to ignore it.
+  bool Intercepted() {
+    const std::span<const uint8_t> datagram{host_->receivedData, host_->receivedDataLength};
+    if (!isHost_) {
+      // ENet leaves a packet over its limit unacknowledged, so the host sends it again and again
+      // and nothing after it is ever handed out: the session cannot go on.
+      if (server_ && host_->receivedAddress.host == server_->address.host &&
+          host_->receivedAddress.port == server_->address.port && LargestPacketIn(datagram) > MaximumFrame)
+        hostSentTooLarge_ = true;
+      return false;
+    }
+    if (IsDiscoveryQuery(datagram)) {
+      AnswerDiscovery();
+      return true;
+    }
+    return false;
   }
 
  private:
@@ -288,6 +299,20 @@ class EnetSession : public Session {
     where_ = JoinTarget(options);
     phase_ = SessionPhase::Connecting;
     deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
+    Watch();
+  }
+
+  // Every datagram passes Intercepted first.
+  void Watch() {
+    InterceptRegistry()[host_] = this;
+    host_->intercept = Intercept;
+  }
+
+  void AnswerDiscovery() {
+    std::vector<uint8_t> answer = WriteDiscoveryAnswer(
+        {SessionGuid, ProtocolVersion, int(players_.size()), !password_.empty(), sessionName_});
+    ENetBuffer buffer{answer.data(), answer.size()};
+    enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
   }
 
   bool Connect(ENetAddress address) {
@@ -440,7 +465,11 @@ class EnetSession : public Session {
         if (const auto player = ReadAdded(data)) queue_.push_back({Queued::Add, *player, {}});
         break;
       case FrameDeleted:
-        if (const auto id = ReadDeleted(data)) queue_.push_back({Queued::Delete, {*id, {}}, {}});
+        if (const auto id = ReadDeleted(data)) {
+          // Without the host, or without this machine, nothing of the session is left.
+          const bool ends = phase_ == SessionPhase::Open && (*id == hostId_ || *id == own_.Id);
+          queue_.push_back({ends ? Queued::Lost : Queued::Delete, {*id, {}}, {}});
+        }
         break;
       case FrameFromHost:
         if (const auto routed = ReadRouted(FrameFromHost, data))
@@ -608,16 +637,17 @@ class EnetSession : public Session {
   std::map<ENetPeer*, Clock::time_point> refused_;  // until when a refused peer may stay
   std::deque<Queued> queue_;
   bool polling_ = false;
+  bool hostSentTooLarge_ = false;
   uint64_t dropped_ = 0;
 };
 
-int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
   const auto found = InterceptRegistry().find(host);
-  return found != InterceptRegistry().end() && found->second->AnswerDiscovery(host) ? 1 : 0;
+  return found != InterceptRegistry().end() && found->second->Intercepted() ? 1 : 0;
 }
 
 void LimitIncoming(ENetHost* host) {
-  host->maximumPacketSize = PacketLimit;
+  host->maximumPacketSize = MaximumFrame;
   host->maximumWaitingData = WaitingDataLimit;
 }
 
