@@ -21,6 +21,11 @@ std::optional<uint16_t> HeaderWord(std::span<const uint8_t> datagram) {
 
 }  // namespace
 
+bool OpensConnection(std::span<const uint8_t> datagram) {
+  const auto word = HeaderWord(datagram);
+  return word && (*word & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+}
+
 size_t LargestPacketIn(std::span<const uint8_t> datagram) {
   const auto word = HeaderWord(datagram);
   // Nobody here compresses, so ENet drops a compressed datagram unread.

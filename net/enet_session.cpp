@@ -45,6 +45,11 @@ constexpr auto HandshakeDeadline = std::chrono::seconds(3);
 constexpr auto RefusalGrace = std::chrono::seconds(1);
 // A peer's data waiting to be handed out is bounded.
 constexpr size_t WaitingDataLimit = 1 << 20;
+// A host's table of peers: the machines, and room for many connections still in their
+// handshake, so that connections that never say hello do not soon fill it (the one waiting
+// longest gives its place up when it is full).
+constexpr size_t HostPeers = 64;
+static_assert(HostPeers > 2 * MaxMachines);
 
 void EnsureEnet() {
   static std::once_flag once;
@@ -135,6 +140,7 @@ class EnetSession : public Session {
     players_.clear();
     machines_.clear();
     refused_.clear();
+    arrivals_.clear();
     if (phase_ == SessionPhase::Connecting) {
       Destroy();
       return;
@@ -265,6 +271,7 @@ class EnetSession : public Session {
       AnswerDiscovery();
       return true;
     }
+    if (OpensConnection(datagram)) KeepAPeerFree();
     return false;
   }
 
@@ -277,6 +284,10 @@ class EnetSession : public Session {
     std::chrono::steady_clock::time_point Since{};  // connected; for the handshake deadline
     RateLimit Chat = ChatLimit();
     RateLimit Strays = StrayLimit();
+  };
+  struct Arrival {
+    enet_uint32 ConnectId = 0;  // tells a new connection from an earlier one on the same peer
+    std::chrono::steady_clock::time_point Since{};
   };
   struct Queued {
     enum Kind { Add, Delete, Message, Lost } What;
@@ -362,6 +373,7 @@ class EnetSession : public Session {
     server_ = nullptr;
     machines_.clear();
     refused_.clear();
+    arrivals_.clear();
     queue_.clear();
     players_.clear();
     phase_ = SessionPhase::Closed;
@@ -560,6 +572,61 @@ class EnetSession : public Session {
     }
   }
 
+  static bool InEnetHandshake(const ENetPeer* peer) {
+    switch (peer->state) {
+      case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+      case ENET_PEER_STATE_CONNECTION_PENDING:
+      case ENET_PEER_STATE_CONNECTION_SUCCEEDED: return true;
+      default: return false;
+    }
+  }
+
+  // ENet tells nothing of a connection until its own handshake is done: when each was first
+  // seen is kept here. (ENet gives one up by itself when it goes unanswered; on a bad link an
+  // honest one may take seconds.)
+  void NoteArrivals() {
+    const auto now = Clock::now();
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      if (!InEnetHandshake(peer)) {
+        arrivals_.erase(peer);
+        continue;
+      }
+      Arrival& arrival = arrivals_[peer];
+      if (arrival.Since == Clock::time_point{} || arrival.ConnectId != peer->connectID) arrival = {peer->connectID, now};
+    }
+  }
+
+  // Since when a peer has waited without joining: a refused one counts as waiting longest; a
+  // joined machine (also while it leaves) has nothing.
+  std::optional<Clock::time_point> WaitingSince(ENetPeer* peer) const {
+    if (refused_.contains(peer)) return Clock::time_point::min();
+    if (const auto machine = machines_.find(peer); machine != machines_.end())
+      return machine->second.Joined ? std::nullopt : std::optional(machine->second.Since);
+    if (const auto arrival = arrivals_.find(peer); arrival != arrivals_.end()) return arrival->second.Since;
+    return std::nullopt;
+  }
+
+  // ENet ignores a new connection when no peer is free, so one is always kept free: the
+  // connection that has waited longest without joining gives its peer up, without a word (told,
+  // a flood would be back at once).
+  void KeepAPeerFree() {
+    ENetPeer* oldest = nullptr;
+    Clock::time_point oldestSince = Clock::time_point::max();
+    NoteArrivals();
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;
+      if (const auto since = WaitingSince(peer); since && *since < oldestSince) {
+        oldest = peer;
+        oldestSince = *since;
+      }
+    }
+    if (!oldest) return;
+    machines_.erase(oldest);
+    refused_.erase(oldest);
+    arrivals_.erase(oldest);
+    enet_peer_reset(oldest);
+  }
+
   // See RetransmitCeiling. ENet keeps its sent reliable commands in the peer, each with its
   // own timeout, and looks at them again at the first one's.
   void CapRetransmissions() {
@@ -635,6 +702,7 @@ class EnetSession : public Session {
   std::vector<SessionPlayer> players_;
   std::map<ENetPeer*, Machine> machines_;
   std::map<ENetPeer*, Clock::time_point> refused_;  // until when a refused peer may stay
+  std::map<ENetPeer*, Arrival> arrivals_;  // connections still in ENet's own handshake
   std::deque<Queued> queue_;
   bool polling_ = false;
   bool hostSentTooLarge_ = false;
@@ -685,7 +753,7 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = options.Port;
-  ENetHost* host = enet_host_create(&address, MaxMachines + 2, 1, 0, 0);
+  ENetHost* host = enet_host_create(&address, HostPeers, 1, 0, 0);
   if (host) LimitIncoming(host);
   if (!host) {
     // Error texts are for people, so UTF-8.

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "game/players.h"
 #include "net/rate_limit.h"
@@ -99,7 +101,7 @@ void ExpectAnnStillPlays(Table& table) {
 TEST(HostilePeers, SilentConnectionsLoseTheirPlaces) {
   Table table;
   RawClient silent(table.Port, 100);
-  // The host has places for a few connections besides Ann's; the rest are not answered.
+  // The host has places for many connections besides Ann's; the oldest give theirs up to newer ones.
   ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] {
     silent.Service();
     return silent.Connected() >= size_t(MaxMachines);
@@ -114,9 +116,103 @@ TEST(HostilePeers, SilentConnectionsLoseTheirPlaces) {
     error = late.Join(table.Host, table.Port, "Late");
   }
   EXPECT_EQ(error, "");
-  silent.Service();
-  EXPECT_EQ(silent.Connected(), 0u) << "every silent connection was ended";
+  // Ended at the handshake deadline, or let go without a word for a newcomer (then the silent
+  // side finds out by itself).
+  EXPECT_TRUE(PollUntil({&table.Host, &table.Ann, &late}, [&] {
+    silent.Service();
+    return silent.Connected() == 0;
+  }, 30000)) << "every silent connection was ended; " << silent.Connected() << " left";
   EXPECT_EQ(table.Host.Link->Players().size(), 3u);
+}
+
+// Connections that finish ENet's handshake and then never say hello, held open from a thread
+// of their own: one the host ends, or has surely given up by now, is opened again.
+class HalfOpenFlood {
+ public:
+  HalfOpenFlood(uint16_t port, size_t connections)
+      : thread_([this, port, connections](std::stop_token stop) { Run(stop, port, connections); }) {}
+  // Open as far as the flood can tell (the host may have let some go without a word).
+  size_t Open() const { return open_; }
+  size_t Opened() const { return opened_; }
+
+ private:
+  void Run(std::stop_token stop, uint16_t port, size_t connections) {
+    ENetHost* host = enet_host_create(nullptr, connections, 1, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    struct Connection {
+      ENetPeer* Peer = nullptr;
+      std::chrono::steady_clock::time_point Since{};
+    };
+    std::vector<Connection> held(connections);
+    while (!stop.stop_requested()) {
+      ENetEvent event;
+      while (enet_host_service(host, &event, 0) > 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      const auto now = std::chrono::steady_clock::now();
+      size_t open = 0;
+      for (Connection& connection : held) {
+        // Past the host's handshake deadline a connection is surely gone.
+        if (connection.Peer && now - connection.Since > std::chrono::milliseconds(3500)) enet_peer_reset(connection.Peer);
+        if (!connection.Peer || connection.Peer->state == ENET_PEER_STATE_DISCONNECTED) {
+          connection = {enet_host_connect(host, &address, 1, 0), now};
+          ++opened_;
+        }
+        open += connection.Peer && connection.Peer->state == ENET_PEER_STATE_CONNECTED;
+      }
+      open_ = open;
+      enet_host_flush(host);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    enet_host_destroy(host);
+  }
+
+  std::atomic<size_t> open_ = 0;
+  std::atomic<size_t> opened_ = 0;
+  std::jthread thread_;  // last: it starts once the rest is there
+};
+
+// A hundred connections that never say hello cannot keep honest machines out: each joins in
+// turn while they are held open. The joining times are printed, not judged.
+TEST(HostilePeers, HonestMachinesJoinThroughAHundredHalfOpenConnections) {
+  const uint16_t port = FreeLoopbackPort();
+  Machine host;
+  host.Host(port, "Hosty");
+  std::vector<std::unique_ptr<Machine>> guests;
+  const auto pollAll = [&] {
+    host.Loop.ReceiveStep();
+    host.Link->Pump();
+    for (const auto& guest : guests) guest->Loop.ReceiveStep();
+  };
+  HalfOpenFlood flood(port, 100);
+  ASSERT_TRUE(test::PollUntil({&host}, [&] { return flood.Opened() >= 100 && flood.Open() >= size_t(MaxMachines); }, 30000))
+      << "the flood is up";
+
+  std::vector<double> seconds;
+  std::vector<size_t> open;
+  for (int i = 0; i < MaxMachines - 1; ++i) {
+    open.push_back(flood.Open());
+    guests.push_back(std::make_unique<Machine>(10 + i));
+    JoinOptions options;
+    options.Address = "127.0.0.1";
+    options.Port = port;
+    options.PlayerName = "Guest " + std::to_string(i);
+    options.TimeoutMilliseconds = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(guests.back()->JoinWith(options, pollAll), "") << "guest " << i << " after " << flood.Opened() << " flood connections";
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The joins spread over the flood's renewals and the host's handshake deadlines.
+    const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    while (std::chrono::steady_clock::now() < next) {
+      pollAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::cout << "[ joining ] 100 half-open connections held (" << flood.Opened() << " opened in all); joins took";
+  for (size_t i = 0; i < seconds.size(); ++i) std::cout << ' ' << seconds[i] << " s (" << open[i] << " open)";
+  std::cout << std::endl;
+  EXPECT_EQ(host.Link->Players().size(), size_t(MaxMachines));
 }
 
 // A block is carried up to MaximumBlock bytes: one byte more, or a megabyte, goes nowhere.
