@@ -10,12 +10,15 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
 
 #include "game/latin1.h"
 #include "game/message_records.h"
+#include "net/client_blocks.h"
+#include "net/enet_datagrams.h"
 #include "net/rate_limit.h"
 #include "net/session_frames.h"
 #include "net/sha256.h"
@@ -40,10 +43,13 @@ constexpr uint32_t RetransmitCeiling = 1000;
 // keeps it no longer than it takes to say why.
 constexpr auto HandshakeDeadline = std::chrono::seconds(3);
 constexpr auto RefusalGrace = std::chrono::seconds(1);
-// Nothing larger than a block and its frame header is taken off the wire, and a peer's data
-// waiting to be handed out is bounded.
-constexpr size_t PacketLimit = MaximumBlock + 16;
+// A peer's data waiting to be handed out is bounded.
 constexpr size_t WaitingDataLimit = 1 << 20;
+// A host's table of peers: the machines, and room for many connections still in their
+// handshake, so that connections that never say hello do not soon fill it (the one waiting
+// longest gives its place up when it is full).
+constexpr size_t HostPeers = 64;
+static_assert(HostPeers > 2 * MaxMachines);
 
 void EnsureEnet() {
   static std::once_flag once;
@@ -84,7 +90,7 @@ std::map<ENetHost*, EnetSession*>& InterceptRegistry() {
   static std::map<ENetHost*, EnetSession*> registry;
   return registry;
 }
-int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent* event);
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event);
 
 class EnetSession : public Session {
  public:
@@ -134,6 +140,7 @@ class EnetSession : public Session {
     players_.clear();
     machines_.clear();
     refused_.clear();
+    arrivals_.clear();
     if (phase_ == SessionPhase::Connecting) {
       Destroy();
       return;
@@ -191,6 +198,10 @@ class EnetSession : public Session {
     }
     if (host_) CapRetransmissions();
     if (isHost_ && phase_ == SessionPhase::Open) DropSilentPeers();
+    if (std::exchange(hostSentTooLarge_, false)) {
+      if (phase_ == SessionPhase::Connecting) Fail("the host's answer was too large");
+      if (phase_ == SessionPhase::Open) queue_.push_back({Queued::Lost, {}, {}});
+    }
     if (phase_ == SessionPhase::Connecting && Clock::now() >= deadline_) Fail("no answer from the host");
     if (phase_ == SessionPhase::Closing) FinishClosingIfDone();
   }
@@ -209,6 +220,8 @@ class EnetSession : public Session {
 
   uint64_t WireBytes() const override { return host_ ? host_->totalSentData : wireBytesAtClose_; }
 
+  uint64_t DroppedBlocks() const override { return dropped_; }
+
   // Host side of opening.
   void StartHosting(const HostOptions& options) {
     sessionName_ = options.SessionName.substr(0, NameLimit);
@@ -217,8 +230,7 @@ class EnetSession : public Session {
     hostId_ = own_.Id;
     players_ = {own_};
     queue_.push_back({Queued::Add, own_, {}});
-    InterceptRegistry()[host_] = this;
-    host_->intercept = InterceptDiscovery;
+    Watch();
   }
 
   // Client side of opening: starts the handshake; Pump finishes it within the timeout.
@@ -244,22 +256,38 @@ class EnetSession : public Session {
     }).detach();
   }
 
-  bool AnswerDiscovery(ENetHost* host) {
-    if (!IsDiscoveryQuery({host->receivedData, host->receivedDataLength})) return false;
-    std::vector<uint8_t> answer = WriteDiscoveryAnswer(
-        {SessionGuid, ProtocolVersion, int(players_.size()), !password_.empty(), sessionName_});
-    ENetBuffer buffer{answer.data(), answer.size()};
-    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
-    return true;
+  // Each datagram before ENet reads it; true when it is answered here and ENet is to ignore it.
+  bool Intercepted() {
+    const std::span<const uint8_t> datagram{host_->receivedData, host_->receivedDataLength};
+    if (!isHost_) {
+      // ENet leaves a packet over its limit unacknowledged, so the host sends it again and again
+      // and nothing after it is ever handed out: the session cannot go on.
+      if (server_ && host_->receivedAddress.host == server_->address.host &&
+          host_->receivedAddress.port == server_->address.port && LargestPacketIn(datagram) > MaximumFrame)
+        hostSentTooLarge_ = true;
+      return false;
+    }
+    if (IsDiscoveryQuery(datagram)) {
+      AnswerDiscovery();
+      return true;
+    }
+    if (OpensConnection(datagram)) KeepAPeerFree();
+    return false;
   }
 
  private:
   struct Machine {
     bool Joined = false;
     int32_t Id = 0;
+    std::string Name;  // as the session knows it
     std::array<uint8_t, NonceSize> Nonce{};
     std::chrono::steady_clock::time_point Since{};  // connected; for the handshake deadline
     RateLimit Chat = ChatLimit();
+    RateLimit Strays = StrayLimit();
+  };
+  struct Arrival {
+    enet_uint32 ConnectId = 0;  // tells a new connection from an earlier one on the same peer
+    std::chrono::steady_clock::time_point Since{};
   };
   struct Queued {
     enum Kind { Add, Delete, Message, Lost } What;
@@ -282,6 +310,20 @@ class EnetSession : public Session {
     where_ = JoinTarget(options);
     phase_ = SessionPhase::Connecting;
     deadline_ = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
+    Watch();
+  }
+
+  // Every datagram passes Intercepted first.
+  void Watch() {
+    InterceptRegistry()[host_] = this;
+    host_->intercept = Intercept;
+  }
+
+  void AnswerDiscovery() {
+    std::vector<uint8_t> answer = WriteDiscoveryAnswer(
+        {SessionGuid, ProtocolVersion, int(players_.size()), !password_.empty(), sessionName_});
+    ENetBuffer buffer{answer.data(), answer.size()};
+    enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
   }
 
   bool Connect(ENetAddress address) {
@@ -331,6 +373,7 @@ class EnetSession : public Session {
     server_ = nullptr;
     machines_.clear();
     refused_.clear();
+    arrivals_.clear();
     queue_.clear();
     players_.clear();
     phase_ = SessionPhase::Closed;
@@ -416,7 +459,10 @@ class EnetSession : public Session {
         if (data[0] == FrameHello) Hello(peer, found->second, ReadHello(data));
         return;
       }
-      if (const auto routed = ReadRouted(FrameToHost, data)) Route(found->second.Id, *routed);
+      if (const auto routed = ReadRouted(FrameToHost, data))
+        Route(peer, found->second, *routed);
+      else
+        Stray(peer, found->second);
       return;
     }
     switch (data[0]) {
@@ -431,7 +477,11 @@ class EnetSession : public Session {
         if (const auto player = ReadAdded(data)) queue_.push_back({Queued::Add, *player, {}});
         break;
       case FrameDeleted:
-        if (const auto id = ReadDeleted(data)) queue_.push_back({Queued::Delete, {*id, {}}, {}});
+        if (const auto id = ReadDeleted(data)) {
+          // Without the host, or without this machine, nothing of the session is left.
+          const bool ends = phase_ == SessionPhase::Open && (*id == hostId_ || *id == own_.Id);
+          queue_.push_back({ends ? Queued::Lost : Queued::Delete, {*id, {}}, {}});
+        }
         break;
       case FrameFromHost:
         if (const auto routed = ReadRouted(FrameFromHost, data))
@@ -448,7 +498,8 @@ class EnetSession : public Session {
       return Refuse(peer, "wrong password");
     machine.Joined = true;
     machine.Id = nextId_++;
-    const SessionPlayer player{machine.Id, hello->Name.substr(0, NameLimit)};  // as every other machine will see it
+    machine.Name = hello->Name.substr(0, NameLimit);  // as every other machine will see it
+    const SessionPlayer player{machine.Id, machine.Name};
     SendFrame(peer, WriteWelcome({player.Id, own_.Id, sessionName_, players_}));
     const std::vector<uint8_t> added = WriteAdded(player);
     for (const auto& [other, known] : machines_)
@@ -457,27 +508,49 @@ class EnetSession : public Session {
     queue_.push_back({Queued::Add, player, {}});
   }
 
-  // A client's message, sent on as coming from that client.
-  void Route(int32_t sender, const RoutedFrame& frame) {
-    const int32_t recipient = frame.Id;
-    const auto bytes = frame.Message;
-    if (bytes.size() < MinimumBlock || bytes.size() > MaximumBlock) return;
-    if (bytes[0] == uint8_t(MessageType::Chat)) {
-      const auto machine = std::find_if(machines_.begin(), machines_.end(),
-                                        [&](const auto& entry) { return entry.second.Id == sender; });
-      if (machine != machines_.end() && !TakeToken(machine->second.Chat, Clock::now())) return;
+  // A client's message, sent on as coming from that client: chat to the others it names, input
+  // and join requests to the host's own dispatcher, nothing else anywhere.
+  void Route(ENetPeer* peer, Machine& machine, const RoutedFrame& frame) {
+    const std::span<const uint8_t> block = frame.Message;
+    if (block.size() > MaximumBlock) return Stray(peer, machine);
+    const ClientBlockRoute route = RouteClientBlock(block[0], frame.Id, machine.Id, own_.Id);
+    if (route.Stray) return Stray(peer, machine);
+    std::optional<MessageBytes> chat;
+    if (block[0] == uint8_t(MessageType::Chat)) {
+      chat = ChatFromMachine(block, machine.Name);
+      if (!chat) return Stray(peer, machine);
+      if (!TakeToken(machine.Chat, Clock::now())) {
+        ++dropped_;
+        return;
+      }
     }
-    const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, sender, bytes);
-    if (recipient == 0) {
-      for (const auto& [peer, machine] : machines_)
-        if (machine.Joined && machine.Id != sender) SendFrame(peer, forward);
-      queue_.push_back({Queued::Message, {sender, {}}, {bytes.begin(), bytes.end()}});
-    } else if (recipient == own_.Id) {
-      queue_.push_back({Queued::Message, {sender, {}}, {bytes.begin(), bytes.end()}});
-    } else if (ENetPeer* peer = PeerOf(recipient); peer && recipient != sender) {
-      SendFrame(peer, forward);
+    const std::span<const uint8_t> bytes = chat ? chat->View() : block;
+    bool delivered = false;
+    if (route.ToOthers) {
+      const std::vector<uint8_t> forward = WriteRouted(FrameFromHost, machine.Id, bytes);
+      if (frame.Id == 0) {
+        for (const auto& [other, known] : machines_)
+          if (known.Joined && other != peer) SendFrame(other, forward);
+        delivered = true;
+      } else if (ENetPeer* to = PeerOf(frame.Id)) {
+        SendFrame(to, forward);
+        delivered = true;
+      }
+      enet_host_flush(host_);
     }
-    enet_host_flush(host_);
+    if (route.ToHost) {
+      queue_.push_back({Queued::Message, {machine.Id, {}}, {bytes.begin(), bytes.end()}});
+      delivered = true;
+    }
+    dropped_ += !delivered;
+  }
+
+  // A block no honest client sends goes nowhere; a machine that keeps sending them is closed.
+  void Stray(ENetPeer* peer, Machine& machine) {
+    ++dropped_;
+    if (TakeToken(machine.Strays, Clock::now())) return;
+    enet_peer_disconnect_now(peer, 0);
+    Forget(peer);
   }
 
   // Connections that never finish the handshake would otherwise hold their places for good,
@@ -497,6 +570,61 @@ class EnetSession : public Session {
         ++entry;
       }
     }
+  }
+
+  static bool InEnetHandshake(const ENetPeer* peer) {
+    switch (peer->state) {
+      case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+      case ENET_PEER_STATE_CONNECTION_PENDING:
+      case ENET_PEER_STATE_CONNECTION_SUCCEEDED: return true;
+      default: return false;
+    }
+  }
+
+  // ENet tells nothing of a connection until its own handshake is done: when each was first
+  // seen is kept here. (ENet gives one up by itself when it goes unanswered; on a bad link an
+  // honest one may take seconds.)
+  void NoteArrivals() {
+    const auto now = Clock::now();
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      if (!InEnetHandshake(peer)) {
+        arrivals_.erase(peer);
+        continue;
+      }
+      Arrival& arrival = arrivals_[peer];
+      if (arrival.Since == Clock::time_point{} || arrival.ConnectId != peer->connectID) arrival = {peer->connectID, now};
+    }
+  }
+
+  // Since when a peer has waited without joining: a refused one counts as waiting longest; a
+  // joined machine (also while it leaves) has nothing.
+  std::optional<Clock::time_point> WaitingSince(ENetPeer* peer) const {
+    if (refused_.contains(peer)) return Clock::time_point::min();
+    if (const auto machine = machines_.find(peer); machine != machines_.end())
+      return machine->second.Joined ? std::nullopt : std::optional(machine->second.Since);
+    if (const auto arrival = arrivals_.find(peer); arrival != arrivals_.end()) return arrival->second.Since;
+    return std::nullopt;
+  }
+
+  // ENet ignores a new connection when no peer is free, so one is always kept free: the
+  // connection that has waited longest without joining gives its peer up, without a word (told,
+  // a flood would be back at once).
+  void KeepAPeerFree() {
+    ENetPeer* oldest = nullptr;
+    Clock::time_point oldestSince = Clock::time_point::max();
+    NoteArrivals();
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;
+      if (const auto since = WaitingSince(peer); since && *since < oldestSince) {
+        oldest = peer;
+        oldestSince = *since;
+      }
+    }
+    if (!oldest) return;
+    machines_.erase(oldest);
+    refused_.erase(oldest);
+    arrivals_.erase(oldest);
+    enet_peer_reset(oldest);
   }
 
   // See RetransmitCeiling. ENet keeps its sent reliable commands in the peer, each with its
@@ -535,6 +663,11 @@ class EnetSession : public Session {
       else if (phase_ == SessionPhase::Open) queue_.push_back({Queued::Lost, {}, {}});
       return;
     }
+    Forget(peer);
+  }
+
+  // A machine's connection is gone: the others are told, when it had joined.
+  void Forget(ENetPeer* peer) {
     auto found = machines_.find(peer);
     if (found == machines_.end()) return;
     if (found->second.Joined) {
@@ -569,17 +702,20 @@ class EnetSession : public Session {
   std::vector<SessionPlayer> players_;
   std::map<ENetPeer*, Machine> machines_;
   std::map<ENetPeer*, Clock::time_point> refused_;  // until when a refused peer may stay
+  std::map<ENetPeer*, Arrival> arrivals_;  // connections still in ENet's own handshake
   std::deque<Queued> queue_;
   bool polling_ = false;
+  bool hostSentTooLarge_ = false;
+  uint64_t dropped_ = 0;
 };
 
-int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
   const auto found = InterceptRegistry().find(host);
-  return found != InterceptRegistry().end() && found->second->AnswerDiscovery(host) ? 1 : 0;
+  return found != InterceptRegistry().end() && found->second->Intercepted() ? 1 : 0;
 }
 
 void LimitIncoming(ENetHost* host) {
-  host->maximumPacketSize = PacketLimit;
+  host->maximumPacketSize = MaximumFrame;
   host->maximumWaitingData = WaitingDataLimit;
 }
 
@@ -617,7 +753,7 @@ OpenResult HostEnetSession(const HostOptions& options, SessionEvents& events) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = options.Port;
-  ENetHost* host = enet_host_create(&address, MaxMachines + 2, 1, 0, 0);
+  ENetHost* host = enet_host_create(&address, HostPeers, 1, 0, 0);
   if (host) LimitIncoming(host);
   if (!host) {
     // Error texts are for people, so UTF-8.

@@ -66,6 +66,9 @@ void NetPlay::OnMessage(const SessionPlayer& from, int, std::span<const uint8_t>
     return Refuse(std::string(MessageName(type)) + " from a machine that is not the host");
   DecodeResult decoded = DecodeMessage(bytes);
   if (!decoded.Valid) return Refuse(decoded.Error);
+  // A chat line is shown as coming from the machine the session says sent it, whatever it
+  // says itself.
+  if (auto* line = std::get_if<MsgChat>(&decoded.Decoded)) line->Sender.Assign(from.Name);
   if (state_.HostRole)
     HostReceives(from, decoded.Decoded);
   else if (state_.ClientRole)

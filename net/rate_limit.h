@@ -1,5 +1,5 @@
 // A token bucket: so many events a second on average, a few more in a burst, the rest refused.
-// What a machine may have forwarded or shown is limited with it.
+// What a machine may have forwarded or shown, and what it may get wrong, is limited with it.
 #pragma once
 
 #include <algorithm>
@@ -31,5 +31,12 @@ inline bool TakeToken(RateLimit& limit, RateLimit::Clock::time_point now) {
 inline constexpr double ChatLinesPerSecond = 10;
 inline constexpr double ChatLineBurst = 20;
 inline RateLimit ChatLimit() { return {ChatLinesPerSecond, ChatLineBurst, ChatLineBurst, {}}; }
+
+// Blocks no honest client sends (a host's message, an unknown kind, another machine's input)
+// that one machine may send before the host closes its connection: a few, then one now and
+// then, so a slip never costs a game, and a flood is closed within a burst.
+inline constexpr double StrayBlocksPerSecond = 1;
+inline constexpr double StrayBlockBurst = 20;
+inline RateLimit StrayLimit() { return {StrayBlocksPerSecond, StrayBlockBurst, StrayBlockBurst, {}}; }
 
 }  // namespace detonia

@@ -83,6 +83,10 @@ class Session {
   virtual intptr_t ArrivalSocket() const { return -1; }
   // Bytes this machine has put on the wire so far (the transport's headers included).
   virtual uint64_t WireBytes() const = 0;
+  // On a host: blocks from clients that went to nobody (of a kind a client may not send or
+  // for a machine it may not reach, malformed chat, chat over its machine's rate, or for a
+  // machine not there).
+  virtual uint64_t DroppedBlocks() const { return 0; }
 };
 
 inline constexpr char SessionGuid[] = "{793F14E4-289D-4529-8DD3-283D35FDD228}";

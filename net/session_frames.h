@@ -28,6 +28,10 @@ enum FrameKind : uint8_t {
   FrameFromHost = 'G',   // host: sender id, then the message
 };
 
+// No frame is larger: a block and its header, with room to spare. A transport takes nothing
+// larger off the wire.
+inline constexpr size_t MaximumFrame = MaximumBlock + 16;
+
 inline constexpr size_t NonceSize = 16;
 inline constexpr size_t ProofSize = 32;  // an HMAC-SHA-256
 

@@ -135,13 +135,24 @@ TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
   EXPECT_FALSE(one.State.Players[1].InUse);
 }
 
+// Only the host changes a client's game: it sends no other machine's game message on, and a
+// client refuses one all the same, as a host of an earlier version did send them on.
 TEST_F(Session3, ClientsRefuseGameMessagesThatDoNotComeFromTheHost) {
   JoinBoth();
   const GameState before = two.State;
-  MsgSetCell cell{BlockLayer, 2, 2, 101};
-  one.Link->Send(two.Id(), EncodeMessage(cell).View());
-  one.Link->Send(0, EncodeMessage(MsgScores{}).View());
-  ASSERT_TRUE(PollUntil(all, [&] { return two.Play.Refused() == 2; }));
+  const int refusedBefore = two.Play.Refused();
+  const uint64_t droppedBefore = host.Link->DroppedBlocks();
+  const std::vector<MessageBytes> blocks = {EncodeMessage(MsgSetCell{BlockLayer, 2, 2, 101}), EncodeMessage(MsgScores{})};
+  one.Link->Send(two.Id(), blocks[0].View());
+  one.Link->Send(0, blocks[1].View());
+  ASSERT_TRUE(PollUntil(all, [&] { return host.Link->DroppedBlocks() == droppedBefore + 2; }));
+  Settle(all);
+  EXPECT_EQ(two.Play.Refused(), refusedBefore) << "nothing reached Two";
+
+  const SessionPlayer sender = two.Link->Players()[2];
+  ASSERT_EQ(sender.Id, one.Id());
+  for (const MessageBytes& block : blocks) two.Play.OnMessage(sender, 2, block.View());
+  EXPECT_EQ(two.Play.Refused(), refusedBefore + 2);
   EXPECT_EQ(CellValue(two.State.Area, BlockLayer, 2, 2), CellValue(before.Area, BlockLayer, 2, 2));
   EXPECT_NE(two.Play.LastRefusal().find("not the host"), std::string::npos);
 }

@@ -65,13 +65,22 @@ class Machine : public GameHooks {
     options.PlayerName = name;
     options.Password = password;
     options.TimeoutMilliseconds = 3000;
-    JoinFailure.clear();
-    if (std::string error = Loop.Join(options); !error.empty()) return error;
-    for (int i = 0; i < 5000 && !Loop.Current() && JoinFailure.empty(); ++i) {
+    return JoinWith(options, [host] {
       if (host) {
         host->Loop.ReceiveStep();
         host->Link->Pump();
       }
+    });
+  }
+  // Joins as `options` say, running `meanwhile` (the other side, when it is in this thread)
+  // between its own steps until it is in or has failed.
+  std::string JoinWith(const JoinOptions& options, const std::function<void()>& meanwhile) {
+    JoinFailure.clear();
+    if (std::string error = Loop.Join(options); !error.empty()) return error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds) +
+                          std::chrono::seconds(2);
+    while (!Loop.Current() && JoinFailure.empty() && std::chrono::steady_clock::now() < deadline) {
+      meanwhile();
       Loop.ReceiveStep();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,5 +1,6 @@
-// A machine that speaks ENet and our session frames itself, so a test can send the host
-// whatever it likes: frames cut short, too long, out of turn, in floods, or nothing at all.
+// Machines that speak ENet and our session frames themselves, so a test can send the host
+// whatever it likes (frames cut short, too long, out of turn, in floods, or nothing at all),
+// and answer a joining machine as no honest host would.
 #pragma once
 
 #include <enet/enet.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "net/enet_session.h"
+#include "net/session_frames.h"
 #include "net/sha256.h"
 
 namespace detonia::test {
@@ -95,6 +97,51 @@ class RawClient {
  private:
   ENetHost* host_;
   std::vector<ENetPeer*> peers_;
+};
+
+// A host on loopback for one joining machine: it challenges each connection and counts the
+// hellos; what it sends after that is the test's.
+class RawHost {
+ public:
+  explicit RawHost(uint16_t port) {
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    host_ = enet_host_create(&address, 1, 1, 0, 0);
+  }
+  ~RawHost() {
+    if (host_) enet_host_destroy(host_);
+  }
+  RawHost(const RawHost&) = delete;
+  RawHost& operator=(const RawHost&) = delete;
+
+  bool Listening() const { return host_ != nullptr; }
+  void Service() {
+    ENetEvent event;
+    while (enet_host_service(host_, &event, 0) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        peer_ = event.peer;
+        Send(WriteChallenge({}));
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        Hellos += event.packet->dataLength > 0 && event.packet->data[0] == FrameHello;
+        enet_packet_destroy(event.packet);
+      } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        peer_ = nullptr;
+      }
+    }
+  }
+  void Send(const std::vector<uint8_t>& frame) {
+    if (!peer_) return;
+    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
+    enet_host_flush(host_);
+  }
+
+  int Hellos = 0;
+
+ private:
+  ENetHost* host_ = nullptr;
+  ENetPeer* peer_ = nullptr;
 };
 
 }  // namespace detonia::test

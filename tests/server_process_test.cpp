@@ -29,7 +29,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
                       "--type", "Death match once", "--kills-limit", "1", "--trace", trace, "--seed", "5"},
                             &dir);
   Machine ann{2}, bob{3};
-  ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
+  ASSERT_EQ(test::JoinServer(ann, port, "Zo\xEB"), "");
   ASSERT_EQ(test::JoinServer(bob, port, "Bob"), "");
   const std::vector<Machine*> both{&ann, &bob};
   ASSERT_TRUE(PollUntil(both, [&] { return ann.State.Area.Width == 13 && bob.State.Area.Width == 13; }));
@@ -51,7 +51,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   ASSERT_TRUE(PollUntil(both, [&] { return !ann.State.Players[1].InUse; }, 15000));
 
   // Chat goes round by the server, which writes it to its console as UTF-8 with no control
-  // characters left in it.
+  // characters left in it, naming the machine that sent it.
   MsgChat hello;
   hello.Sender.Assign("Zo\xEB");
   hello.Text.Assign("h\xE9llo Bob\r\n\x1b[2J\x85");
@@ -62,6 +62,14 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   const std::string shown = server.ConsoleOnceItShows(chatLine);
   EXPECT_NE(shown.find("Detonia server: session \"Process t\u00e9st\" on port "), std::string::npos) << shown;
   EXPECT_NE(shown.find(chatLine), std::string::npos) << shown;
+  MsgChat spoofed;
+  spoofed.Sender.Assign("Zo\xEB");
+  spoofed.Text.Assign("a line in her name");
+  bob.SendMessage({RecipientKind::All, 0}, spoofed);
+  const std::string spoofLine = "Bob says: a line in her name\n";
+  EXPECT_NE(server.ConsoleOnceItShows(spoofLine).find(spoofLine), std::string::npos);
+  ASSERT_TRUE(PollUntil(both, [&] { return ann.Chats.size() == 1; }));
+  EXPECT_EQ(ann.Chats[0].Sender.Text(), "Bob");
 
   // Ann stands on her own bomb: with a kills limit of 1 that ends the round everywhere.
   CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
