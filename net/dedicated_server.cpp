@@ -116,6 +116,11 @@ int RunDedicatedServer(const ServerConfig& config) {
     if (!TakeToken(console, RateLimit::Clock::now())) return;
     std::cout << Utf8FromLatin1(chat.Sender.View()) << " says: " << Utf8FromLatin1(chat.Text.View()) << std::endl;
   };
+  RateLimit arrivals = ChatLimit();
+  loop.MachineCame = [&arrivals](const SessionPlayer& machine, bool joined) {
+    if (!TakeToken(arrivals, RateLimit::Clock::now())) return;
+    std::cout << "Detonia server: " << Utf8FromLatin1(machine.Name) << (joined ? " joined" : " left") << std::endl;
+  };
 
   FormShow(state, hooks, config.Seed);
   std::optional<MatchRecorder> recorder;

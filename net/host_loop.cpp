@@ -289,9 +289,13 @@ void HostLoop::OnAddPlayer(const SessionPlayer& player) {
     if (Joined) Joined();
   }
   play_.OnAddPlayer(player);
+  if (MachineCame && session_ && player.Id != session_->OwnPlayer().Id) MachineCame(player, true);
 }
 
-void HostLoop::OnDeletePlayer(const SessionPlayer& player, int position) { play_.OnDeletePlayer(player, position); }
+void HostLoop::OnDeletePlayer(const SessionPlayer& player, int position) {
+  play_.OnDeletePlayer(player, position);
+  if (MachineCame) MachineCame(player, false);
+}
 
 void HostLoop::OnMessage(const SessionPlayer& from, int position, std::span<const uint8_t> bytes) {
   if (receivedTrace_) *receivedTrace_ << TraceLine(ticks_, from.Id, bytes) << '\n';

@@ -110,6 +110,8 @@ class HostLoop : private SessionEvents {
   std::function<void()> Joined;
   std::function<void(const std::string&)> JoinFailed;
   std::function<void()> SessionLost;
+  // Another machine joined (true) or left (false) the session.
+  std::function<void(const SessionPlayer&, bool joined)> MachineCame;
   // A client whose host is gone plays alone on; one that ends with its session (the headless
   // client) keeps the host's tables as it last mirrored them.
   bool PlaysAloneWhenLost = true;

@@ -49,6 +49,11 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   kill(doomed, SIGKILL);
   waitpid(doomed, nullptr, 0);
   ASSERT_TRUE(PollUntil(both, [&] { return !ann.State.Players[1].InUse; }, 15000));
+  // The console tells who comes and goes.
+  const std::string comings = server.ConsoleOnceItShows("Detonia server: Doomed left\n");
+  for (const char* line : {"Detonia server: Zo\u00eb joined\n", "Detonia server: Bob joined\n",
+                           "Detonia server: Doomed joined\n", "Detonia server: Doomed left\n"})
+    EXPECT_NE(comings.find(line), std::string::npos) << line << comings;
 
   // Chat goes round by the server, which writes it to its console as UTF-8 with no control
   // characters left in it, naming the machine that sent it.

@@ -77,10 +77,33 @@ void DrawBomb(const GameState& state, DrawTarget& target, int slot) {
 
 namespace {
 
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+}
+
+// Where a name goes: above its player, or for players standing together a line higher for each
+// earlier name in its way (a line lower at the top of the view).
+int NameRow(DrawTarget& target, int x, int y, std::string_view name, std::vector<PixelRect>& written) {
+  const auto clear = [&](int row) {
+    const PixelRect rect = target.NameRect(x, row, name);
+    return std::none_of(written.begin(), written.end(), [&](const PixelRect& other) { return Overlap(rect, other); });
+  };
+  const int line = std::max(target.NameRect(x, y, name).Height, 1);
+  int row = y;
+  for (int step = 0; step < PlayerSlotCount && !clear(row); ++step) row -= line;
+  if (target.NameRect(x, row, name).Y < 0) {
+    row = y;
+    for (int step = 0; step < PlayerSlotCount && !clear(row); ++step) row += line;
+  }
+  written.push_back(target.NameRect(x, row, name));
+  return row;
+}
+
 // Bombs, players and flags, drawn over a view that shows the ground cache.
 void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld) {
   for (int slot = 1; slot <= BombSlotCount; ++slot)
     if (state.Bombs[slot].InUse) DrawBomb(state, target, slot);
+  std::vector<PixelRect> names;
 
   for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
     const PlayerSlot& player = state.Players[slot];
@@ -92,7 +115,9 @@ void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld) {
     if (state.ShowProfessions && (player.Class == ClassBomber || player.Class == ClassEngineer))
       target.PutSmallPicture(player.X - 10, player.Y - 10, ClassIconSmallRow,
                              player.Class == ClassBomber ? BomberIconSmallColumn : EngineerIconSmallColumn);
-    if (state.ShowNames || tabHeld) target.WriteName(player.X + 10, player.Y - 10, player.Name.View());
+    if (state.ShowNames || tabHeld)
+      target.WriteName(player.X + 10, NameRow(target, player.X + 10, player.Y - 10, player.Name.View(), names),
+                       player.Name.View());
   }
 
   if (!state.Settings.FlagsEnabled) return;

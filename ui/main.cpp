@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "net/headless_client.h"
 #include "net/machine_files.h"
 #include "net/shipped_maps.h"
+#include "ui/view_options.h"
 #include "ui/main_window.h"
 #include "ui/map_editor_window.h"
 #include "ui/record_text.h"
@@ -35,7 +37,8 @@ const char* const UsageText =
     "               [--bots LINEUP] [--record FILE]\n"
     "       detonia --edit [MAP]\n"
     "       detonia --help | --version\n"
-    "MAP is a map file or the name of a map that comes with the game, such as arena or keeps;\n"
+    "MAP is a map file or the name of a map that comes with the game, such as arena or keeps\n"
+    "    (the window also takes last: the map played last, or arena);\n"
     "    --edit opens the map editor, also on a map text (see detonia-map).\n"
     "LINEUP: TEAM:CLASS:LEVEL,... with red|blue|yellow|green, bomber|engineer, easy|normal|hard;\n"
     "        at most eight for a server, one or two (players one and two) for a headless client\n";
@@ -110,7 +113,10 @@ int main(int argc, char** argv) {
   const auto words = detonia::ReadCommandOptions(arguments, {}, error);
   if (!words) return Usage(error);
   for (const auto& [key, value] : *words) {
-    if (key == "--map") options.MapFile = detonia::ResolveMapArgument(value, detonia::ShippedMapsFolder());
+    if (key == "--map")
+      options.MapFile = value == detonia::LastMapWord && !std::filesystem::exists(value)
+                            ? detonia::ResolveLastMap(".", detonia::ShippedMapsFolder())
+                            : detonia::ResolveMapArgument(value, detonia::ShippedMapsFolder());
     else if (key == "--join") options.JoinAddress = value;
     // Typed as UTF-8; the session carries Latin-1.
     else if (key == "--name")

@@ -279,11 +279,11 @@ void MainWindow::BuildMenus() {
     destroy1_->setEnabled(!create1_->isEnabled());
     destroy2_->setEnabled(!create2_->isEnabled());
   });
-  watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
-  pause_ = bomberMenu_->addAction("&Pause");
+  pause_ = bomberMenu_->addAction("Pa&use");
   pause_->setObjectName("Pause1");
   pause_->setCheckable(true);
   connect(pause_, &QAction::toggled, this, &MainWindow::SetPaused);
+  watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
   // While a replay is watched, the live game's commands wait for its end.
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this, one, two] {
     one->menuAction()->setEnabled(!replay_);
@@ -373,7 +373,7 @@ void MainWindow::FormShow() {
   zoom_ = LoadZoom(startDir_);
   zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
   InitializeSurface();
-  if (!options_.MapFile.empty()) loop_.LoadMap(options_.MapFile);
+  if (!options_.MapFile.empty() && loop_.LoadMap(options_.MapFile)) SaveLastMap(startDir_, options_.MapFile);
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   KeepOnScreen();  // a window larger than the screen starts at its top-left corner
@@ -676,7 +676,8 @@ void MainWindow::AddBotClick() {
 void MainWindow::LoadMapClick() {
   const QString file = ChooseMapFile();
   if (file.isEmpty()) return;
-  loop_.LoadMap(file.toLocal8Bit().toStdString());
+  const std::string chosen = file.toLocal8Bit().toStdString();
+  if (loop_.LoadMap(chosen)) SaveLastMap(startDir_, chosen);
 }
 
 // The round so far, or right after a game over the round it ended.
@@ -776,6 +777,9 @@ void MainWindow::MapEditorClick() {
   if (!editor_) {
     editor_ = new MapEditorWindow(this);
     editor_->GameWindow = [this] { return this; };
+    // It starts on the map being played; later it keeps what it holds.
+    if (state_.MapFileLoaded && !state_.MapFileName.empty())
+      editor_->OpenFile(QString::fromLocal8Bit(state_.MapFileName.c_str()));
   }
   editor_->show();
   editor_->raise();

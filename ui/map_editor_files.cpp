@@ -83,4 +83,23 @@ std::string WriteEditorMap(const std::string& fileName, const AreaMap& area, Map
   return error;
 }
 
+std::string SuggestedMapFileName(const std::string& mapName) {
+  std::string name;
+  bool gap = false;
+  for (const char c : mapName) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) && byte < 0x80) {
+      if (gap && !name.empty()) name += '-';
+      gap = false;
+      name += static_cast<char>(std::tolower(byte));
+    } else if (c == '-' || c == '_') {
+      if (!name.empty()) name += c;
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  return name.empty() ? "map" : name;
+}
+
 }  // namespace detonia

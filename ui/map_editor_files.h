@@ -20,6 +20,11 @@ struct EditorMapRead {
 };
 EditorMapRead ReadEditorMap(const std::string& fileName);
 
+// The file name "Save" proposes for a map that has none yet: its name in lower case, words
+// joined by "-", only letters, digits, "-" and "_" kept ("Four Keeps" gives "four-keeps");
+// "map" when nothing is left.
+std::string SuggestedMapFileName(const std::string& mapName);
+
 // Empty on success, else why it could not be written; a failed write leaves no half file.
 std::string WriteEditorMap(const std::string& fileName, const AreaMap& area, MapFileFormat format);
 

@@ -329,7 +329,8 @@ QString MapEditorWindow::ChooseSaveFile(MapFileFormat format) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(mapFile ? "dtm" : "txt");
-  if (!file_.isEmpty()) dialog.selectFile(QFileInfo(file_).completeBaseName());
+  dialog.selectFile(file_.isEmpty() ? QString::fromStdString(SuggestedMapFileName(document_.Area().Name.Text()))
+                                    : QFileInfo(file_).completeBaseName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

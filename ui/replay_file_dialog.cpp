@@ -1,9 +1,11 @@
 #include "ui/replay_file_dialog.h"
 
+#include "ui/map_file_dialog.h"
+
 namespace detonia {
 
 std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder,
-                                                  ReplayDialogKind kind) {
+                                                  ReplayDialogKind kind, const QString& shippedFolder) {
   const bool save = kind == ReplayDialogKind::Save;
   auto dialog = std::make_unique<QFileDialog>(
       parent, save ? "Save replay" : "Watch replay", startFolder,
@@ -12,6 +14,7 @@ std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save) dialog->setDefaultSuffix(ReplayFileSuffix);
+  else ShowPlaces(*dialog, startFolder, shippedFolder);
   return dialog;
 }
 

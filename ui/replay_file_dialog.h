@@ -12,8 +12,10 @@ inline constexpr char ReplayFileSuffix[] = "dtr";
 
 enum class ReplayDialogKind { Save, Watch };
 
-// Not yet shown; it opens in `startFolder`.
+// Not yet shown; it opens in `startFolder`. Watching offers `shippedFolder` (with the demo
+// match) as a place beside it.
 std::unique_ptr<QFileDialog> MakeReplayFileDialog(QWidget* parent, const QString& startFolder,
-                                                  ReplayDialogKind kind = ReplayDialogKind::Save);
+                                                  ReplayDialogKind kind = ReplayDialogKind::Save,
+                                                  const QString& shippedFolder = {});
 
 }  // namespace detonia

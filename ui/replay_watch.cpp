@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "game/constants.h"
+#include "net/shipped_maps.h"
 #include "ui/main_window.h"
 #include "ui/record_text.h"
 #include "ui/replay_bar.h"
@@ -19,7 +20,8 @@
 namespace detonia {
 
 QString MainWindow::ChooseReplayToWatch() {
-  const auto dialog = MakeReplayFileDialog(this, QDir::currentPath(), ReplayDialogKind::Watch);
+  const auto dialog = MakeReplayFileDialog(this, QDir::currentPath(), ReplayDialogKind::Watch,
+                                           QString::fromStdString(ShippedMapsFolder().string()));
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   return dialog->selectedFiles().first();
 }

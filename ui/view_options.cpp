@@ -1,11 +1,13 @@
 #include "ui/view_options.h"
 
+#include "net/shipped_maps.h"
 #include "ui/keys_file.h"
 
 namespace detonia {
 namespace {
 
 constexpr const char* ZoomOption = "zoom";
+constexpr const char* LastMapOption = "last-map";
 
 const char* ZoomWord(ZoomChoice choice) {
   switch (choice) {
@@ -40,6 +42,22 @@ ZoomChoice LoadZoom(const std::string& directory) {
 
 bool SaveZoom(const std::string& directory, ZoomChoice choice) {
   return UpdateKeysFile(directory, [choice](KeysFile& file) { file.Options[ZoomOption] = ZoomWord(choice); });
+}
+
+std::string ResolveLastMap(const std::string& directory, const std::filesystem::path& shippedFolder) {
+  const KeysFile file = ReadKeysFile(directory);
+  if (const auto found = file.Options.find(LastMapOption); found != file.Options.end()) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(found->second, ignored)) return found->second;
+  }
+  return ResolveMapArgument("arena", shippedFolder);
+}
+
+bool SaveLastMap(const std::string& directory, const std::string& mapFile) {
+  std::error_code failed;
+  const std::string full = std::filesystem::absolute(mapFile, failed).lexically_normal().string();
+  if (failed) return false;
+  return UpdateKeysFile(directory, [&full](KeysFile& file) { file.Options[LastMapOption] = full; });
 }
 
 }  // namespace detonia

@@ -39,7 +39,7 @@ for file in share/applications/$app.desktop share/metainfo/$app.metainfo.xml sha
             share/doc/detonia/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-for map in "$source"/maps/*.dtm "$source"/maps/*.txt; do
+for map in "$source"/maps/*.dtm "$source"/maps/*.txt "$source"/maps/*.match; do
   cmp -s "$map" "$prefix/share/detonia/maps/$(basename "$map")" || fail "maps/$(basename "$map") is not shipped as it is"
 done
 # A PNG's width and height are the big-endian words at bytes 16 and 20.

@@ -215,6 +215,39 @@ TEST(DrawFrame, OrderIconsNamesAndFlags) {
   EXPECT_EQ(withNames.Starting("name").size(), 2u);
 }
 
+// Players standing together: each later name moves a line up, clear of the earlier ones (a line
+// down at the top of the view); a name with nothing in its way stays where it is.
+TEST(DrawFrame, NamesOfPlayersStandingTogetherDoNotOverlap) {
+  struct Case {
+    const char* What;
+    std::vector<std::pair<int, int>> At;  // each player's X, Y
+    std::vector<std::string> Names;
+  };
+  const Case cases[] = {
+      {"three on one cell", {{200, 200}, {200, 200}, {205, 195}},
+       {"name 210 190 P1", "name 210 178 P2", "name 215 161 P3"}},
+      {"apart", {{40, 200}, {200, 200}}, {"name 50 190 P1", "name 210 190 P2"}},
+      {"at the top", {{80, 0}, {80, 0}}, {"name 90 -10 P1", "name 90 2 P2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    GameState state = StateOn(test::OpenField());
+    for (size_t i = 0; i < c.At.size(); ++i) {
+      PlayerSlot& player = state.Players[i + 1];
+      player.InUse = true;
+      player.Name.Assign("P" + std::to_string(i + 1));
+      player.Team = RedTeam;
+      player.Class = ClassBomber;
+      player.X = c.At[i].first;
+      player.Y = c.At[i].second;
+      player.Frame = 1;
+    }
+    RecordingTarget target;
+    DrawFrame(state, target, true);
+    EXPECT_EQ(target.Starting("name"), c.Names);
+  }
+}
+
 // A 40-pixel picture on a 100 by 80 image: the part that lands on it, in the picture's pixels.
 TEST(ClipSquare, KeepsThePartOnTheImage) {
   struct Case {

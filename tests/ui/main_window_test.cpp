@@ -38,6 +38,7 @@
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
 #include "ui/keys_dialog.h"
+#include "ui/view_options.h"
 #include "ui/visual_options_dialog.h"
 #include "ui/ui_test_support.h"
 #include <QTableWidget>
@@ -632,6 +633,19 @@ TEST_F(MainWindowTest, CreateBeforeAnyMapSaysToLoadOne) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "Bomber area: Test area");
+}
+
+// The map loaded last is what `--map last` (the desktop entry) starts with; Arena when it is
+// gone or there was none.
+TEST_F(MainWindowTest, TheMapPlayedLastIsKeptForTheNextStart) {
+  const std::string shipped = (std::filesystem::path(DETONIA_SOURCE_DIR) / "maps").string();
+  EXPECT_EQ(std::filesystem::path(ResolveLastMap(dir.Path().string(), shipped)).filename(), "arena.dtm");
+  const std::string map = WriteMap(test::OpenField(), "played.dtm");
+  window->MapFileToChoose = QString::fromStdString(map);
+  window->Item("N1")->trigger();
+  EXPECT_EQ(std::filesystem::path(ResolveLastMap(dir.Path().string(), shipped)), std::filesystem::absolute(map));
+  std::filesystem::remove(map);
+  EXPECT_EQ(std::filesystem::path(ResolveLastMap(dir.Path().string(), shipped)).filename(), "arena.dtm");
 }
 
 // "Pause" (or P) stops a game played alone: its ticks only draw, "Paused" shows over the view;

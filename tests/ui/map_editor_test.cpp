@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -20,9 +21,11 @@
 
 #include "game/area_map.h"
 #include "game/game_state.h"
+#include "game/round.h"
 #include "test_support.h"
 #include "tools/map/map_text.h"
 #include "ui/main_window.h"
+#include "ui/map_editor_files.h"
 #include "ui/map_editor_palette.h"
 #include "ui/map_editor_view.h"
 #include "ui/map_editor_window.h"
@@ -505,6 +508,15 @@ TEST_F(MapEditorTest, ClosingWithUnsavedChangesAsks) {
   EXPECT_EQ(fs::file_size(dir / "kept.dtm"), AreaMapSize);
 }
 
+TEST(MapEditorFiles, SaveSuggestsAFileNameFromTheMapsName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Four Keeps", "four-keeps"}, {"  The  Pit ", "the-pit"}, {"Arena_2", "arena_2"},
+      {"Caf\xE9 / Bar!", "caf-bar"}, {"", "map"},         {"???", "map"},
+      {"../../etc", "etc"},
+  };
+  for (const auto& [name, file] : cases) EXPECT_EQ(SuggestedMapFileName(name), file) << name;
+}
+
 TEST_F(MapEditorTest, NewMapTakesTheDialogsNameAndSize) {
   editor->DialogAnswer = [](QDialog& dialog) {
     Child<QLineEdit>(dialog, "NewMapName")->setText("Tiny");
@@ -652,12 +664,16 @@ TEST_F(TestPlayTest, TheGameWindowsMenuOpensAnEditorThatPlaysInIt) {
   editor.reset();
   QuietGameWindow game;
   game.show();
+  const std::string keeps = std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm";
+  ASSERT_TRUE(LoadMapCommand(game.State(), game, keeps));
   QAction* item = game.findChild<QAction*>("MapEditor1");
   ASSERT_NE(item, nullptr);
   item->trigger();
   MapEditorWindow* opened = game.MapEditor();
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(opened->isVisible());
+  EXPECT_EQ(QFileInfo(opened->CurrentFile()), QFileInfo(QString::fromStdString(keeps))) << "the map being played";
+  EXPECT_FALSE(opened->Document().Modified());
   item->trigger();
   EXPECT_EQ(game.MapEditor(), opened);  // one editor, shown again
 
