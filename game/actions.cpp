@@ -5,6 +5,7 @@
 #include "game/area_map.h"
 #include "game/bombs.h"
 #include "game/cues.h"
+#include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/scores.h"
@@ -139,6 +140,7 @@ void BonusStep(GameState& state, GameHooks& hooks, int slot) {
       ground >= TerritoryOf(1) && ground <= TerritoryOf(TeamCount) && ground != TerritoryOf(player.Team);
   if (bonus == NoBonus || foreignTerritory) return;
   PlayCue(state, hooks, Cue::Take);
+  hooks.BonusTaken(here.Column, here.Row, bonus);
   GainBonus(player, bonus);
   if (bonus == BonusScore) {
     state.Scores[player.Team].Score += state.Settings.ScoreBonus;

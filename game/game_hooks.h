@@ -42,6 +42,8 @@ class GameHooks {
   virtual void SendMessage(const Recipient&, const Message&) {}
   // Called only while sounds are on.
   virtual void PlayCue(Cue) {}
+  // A player took the bonus of that cell (on the host as it happens, on a client as told).
+  virtual void BonusTaken(int /*column*/, int /*row*/, uint8_t /*bonus*/) {}
   // The directions and actions held for local player 1 or 2 (no Leave bit), all off while
   // the main window is not the active one.
   virtual uint16_t ReadKeys(int /*localPlayer*/) { return 0; }

@@ -123,6 +123,7 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    const uint8_t before = CellValue(s.Area, cell.Layer, cell.Column, cell.Row);
                    if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) {
                      PlayCue(s, hooks_, Cue::Take);
+                     hooks_.BonusTaken(cell.Column, cell.Row, before);
                      NoteBonusTakenForComputerPlayers(s, cell.Column, cell.Row, before);
                    }
                    if (cell.Layer == GroundLayer && cell.Value >= TerritoryOf(1) && cell.Value <= TerritoryOf(TeamCount))

@@ -99,8 +99,10 @@ int NameRow(DrawTarget& target, int x, int y, std::string_view name, std::vector
   return row;
 }
 
-// Bombs, players and flags, drawn over a view that shows the ground cache.
-void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld) {
+void DrawFlags(const GameState& state, DrawTarget& target);
+
+// Bombs, players, flags and texts, drawn over a view that shows the ground cache.
+void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld, const std::vector<ViewText>& texts) {
   for (int slot = 1; slot <= BombSlotCount; ++slot)
     if (state.Bombs[slot].InUse) DrawBomb(state, target, slot);
   std::vector<PixelRect> names;
@@ -119,7 +121,11 @@ void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld) {
       target.WriteName(player.X + 10, NameRow(target, player.X + 10, player.Y - 10, player.Name.View(), names),
                        player.Name.View());
   }
+  DrawFlags(state, target);
+  for (const ViewText& text : texts) target.WriteName(text.X, text.Y, text.Text);
+}
 
+void DrawFlags(const GameState& state, DrawTarget& target) {
   if (!state.Settings.FlagsEnabled) return;
   for (int team = 1; team <= TeamCount; ++team) {
     if (!TeamInArea(state.Area, team)) continue;
@@ -170,17 +176,18 @@ void Replay(const std::vector<SpriteDraw>& sprites, DrawTarget& target) {
 
 }  // namespace
 
-void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld) {
+void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld, const std::vector<ViewText>& texts) {
   if (state.GroundDirty || state.GroundDirtyCells.any()) DrawGround(state, target);
   state.GroundDirty = false;
   state.GroundDirtyCells.reset();
   target.CopyGroundToView();
-  DrawSprites(state, target, tabHeld);
+  DrawSprites(state, target, tabHeld, texts);
 }
 
-FrameChanges DrawChangedFrame(GameState& state, DrawTarget& target, bool tabHeld, FrameMemory& memory) {
+FrameChanges DrawChangedFrame(GameState& state, DrawTarget& target, bool tabHeld, FrameMemory& memory,
+                              const std::vector<ViewText>& texts) {
   SpriteList now(target);
-  DrawSprites(state, now, tabHeld);
+  DrawSprites(state, now, tabHeld, texts);
   FrameChanges changes;
   if (state.GroundDirty || memory.Whole) {
     if (state.GroundDirty) DrawGround(state, target);

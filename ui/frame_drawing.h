@@ -62,8 +62,16 @@ void DrawGround(const GameState& state, DrawTarget& target);
 void DrawGroundCell(const GameState& state, DrawTarget& target, int column, int row);
 // A lying bomb, or an exploding one with its four flame arms.
 void DrawBomb(const GameState& state, DrawTarget& target, int slot);
-// One whole frame: the ground (repainted first when any of it is dirty), bombs, players, flags.
-void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld);
+// A short text over the view, drawn last and like a name: a prompt, a note rising from a cell.
+struct ViewText {
+  int X = 0;
+  int Y = 0;
+  std::string Text;  // Latin-1, as names
+};
+
+// One whole frame: the ground (repainted first when any of it is dirty), bombs, players, flags,
+// then the texts.
+void DrawFrame(GameState& state, DrawTarget& target, bool tabHeld, const std::vector<ViewText>& texts = {});
 
 // One sprite as drawn onto the view, and the view pixels it covers.
 struct SpriteDraw {
@@ -93,6 +101,7 @@ struct FrameChanges {
 // The same picture as DrawFrame, drawn by changing only what differs from the last frame: the
 // dirty ground cells, and the places of last frame's and this frame's sprites, which are
 // restored from the ground cache and drawn again.
-FrameChanges DrawChangedFrame(GameState& state, DrawTarget& target, bool tabHeld, FrameMemory& memory);
+FrameChanges DrawChangedFrame(GameState& state, DrawTarget& target, bool tabHeld, FrameMemory& memory,
+                              const std::vector<ViewText>& texts = {});
 
 }  // namespace detonia

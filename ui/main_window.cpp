@@ -608,7 +608,25 @@ void MainWindow::ShowError(const std::string& text) {
 
 void MainWindow::DrawFrame() {
   if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
-  ShowChanges(DrawChangedFrame(state_, drawing_, NamesHeld(localInput_), frameMemory_));
+  ++frames_;
+  std::array<std::string, LocalPlayerCount + 1> comeBack;
+  for (int local = 1; local <= LocalPlayerCount; ++local) {
+    const ActionBindings& action = keysFile_.Keys.At(local, KeyAction::ActionOne);
+    std::string caption;
+    for (const PhysicalKey& key : action.Keys)
+      if (caption.empty() && !key.Empty()) caption = KeyCaption(key);
+    if (caption.empty() && action.Pad != PadButton::None) caption = PadCaption(action.Pad);
+    comeBack[local] = RecordText(QString::fromStdString(caption), NameCapacity * 2);
+    comeBack[local] = ComeBackText(comeBack[local]);
+  }
+  const bool tabHeld = NamesHeld(localInput_);
+  const std::vector<ViewText> texts = ViewTexts(state_, comeBack, tabHeld, notes_, frames_, drawing_);
+  ShowChanges(DrawChangedFrame(state_, drawing_, tabHeld, frameMemory_, texts));
+}
+
+void MainWindow::BonusTaken(int column, int row, uint8_t bonus) {
+  if (replay_) return;
+  NoteBonusTaken(notes_, column, row, BonusNote(bonus, state_.Settings.ScoreBonus), frames_);
 }
 
 void MainWindow::ShowChanges(const FrameChanges& changes) {

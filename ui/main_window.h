@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ui/keys_file.h"
 #include "ui/qt_draw_target.h"
 #include "ui/view_options.h"
+#include "ui/view_texts.h"
 
 class QAction;
 class QDialog;
@@ -107,6 +109,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   // GameHooks.
   void SendMessage(const Recipient& to, const Message& message) override;
   void PlayCue(Cue cue) override;
+  void BonusTaken(int column, int row, uint8_t bonus) override;
   uint16_t ReadKeys(int localPlayer) override;
   void ShowScores(const ScoreLabels& labels) override;
   void SetStatusText(const std::string& text) override;
@@ -185,6 +188,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameState state_;
   QtDrawTarget drawing_;
   FrameMemory frameMemory_;  // what the view shows beyond the ground, for drawing what changed
+  std::deque<RisingNote> notes_;  // over cells whose bonus was just taken
+  int64_t frames_ = 0;            // frames drawn, the clock of the notes
   KeyboardState keyboard_;
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;

@@ -588,6 +588,32 @@ TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
   EXPECT_EQ(TickWord(2), InputActionOne);
 }
 
+// A dead local player is told how to come back, over its own player; another machine's dead
+// player is not, and a taken bonus shows its note over its cell.
+TEST_F(WindowKeysTest, TheViewTellsTheDeadHowToComeBackAndNotesBonuses) {
+  CreateLocalPlayer(State(), *window, 1, "Ann", RedTeam, ClassBomber);
+  const int slot = State().LocalSlot[1];
+  ASSERT_NE(slot, 0);
+  for (int i = 0; i < 40 && State().Players[slot].Frame > LastAliveFrame; ++i) window->Tick();
+  State().Players[slot].Frame = DeadFrame;
+  window->Tick();
+  const QImage prompted = window->Drawing().View().copy();
+  State().LocalSlot[1] = 0;  // as if another machine's
+  window->Tick();
+  const QImage plain = window->Drawing().View().copy();
+  const PlayerSlot& player = State().Players[slot];
+  const QRect over(player.X - 40, player.Y, 120, 40);
+  EXPECT_NE(prompted.copy(over), plain.copy(over)) << "no prompt over the dead local player";
+
+  window->BonusTaken(5, 5, BonusSpeed);
+  window->Tick();
+  const QImage noted = window->Drawing().View().copy();
+  const QRect cell(4 * 40 - 20, 4 * 40 - 20, 80, 60);
+  EXPECT_NE(noted.copy(cell), plain.copy(cell)) << "no note over the cell";
+  for (int i = 0; i < RisingNoteFrames; ++i) window->Tick();
+  EXPECT_EQ(window->Drawing().View().copy(cell), plain.copy(cell)) << "the note is gone";
+}
+
 // A host that only watches has no local player; Tab still shows the names.
 TEST_F(WindowKeysTest, TabShowsTheNamesWithoutALocalPlayer) {
   const int slot = CreatePlayer(State(), *window, "Watched", RedTeam, ClassBomber);
