@@ -38,9 +38,12 @@ TEST(SoundCues, TheDeviceClosesWhileQuietAndOpensForTheNextCue) {
   ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
   EXPECT_EQ(MixingThreads(), 0);
 
-  sound.Play(Cue::Put);
-  ASSERT_TRUE(Eventually([&] { return sound.DeviceOpen(); }));
-  EXPECT_GT(MixingThreads(), 0);
+  // Cues keep coming until the open device and its mixing thread are seen together: on a busy
+  // machine one short cue may open and close the device between two looks.
+  ASSERT_TRUE(Eventually([&] {
+    sound.Play(Cue::Put);
+    return sound.DeviceOpen() && MixingThreads() > 0;
+  }));
   // Closes again once the cue is over and all is quiet.
   ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
   EXPECT_EQ(MixingThreads(), 0);
