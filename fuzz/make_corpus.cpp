@@ -14,6 +14,7 @@
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/round.h"
+#include "game/round_state.h"
 #include "game/tick.h"
 #include "net/match_recorder.h"
 #include "net/messages.h"
@@ -186,9 +187,30 @@ std::string Seed(const fs::path& match) {
   return out;
 }
 
+// Rounds' saved states as recordings hold them: a long game of computer players on every team
+// with flags, scores and mines, at a few of its ticks.
+void RoundStates(const fs::path& out, const fs::path& mapFile) {
+  GameState state;
+  GameHooks hooks;
+  FormShow(state, hooks, 9);
+  ServerOptions options;
+  options.FlagsEnabled = options.ScoreEnabled = options.MinesEnabled = options.RandomBonuses = true;
+  options.KillsLimit = 3;
+  ApplyServerOptions(state, hooks, options);
+  LoadMapCommand(state, hooks, mapFile.string());
+  const BotLevel levels[] = {BotLevel::Hard, BotLevel::Normal, BotLevel::Easy, BotLevel::Random};
+  for (int entry = 0; entry < PlayerSlotCount; ++entry)
+    AddComputerPlayer(state, hooks, "Bot " + std::to_string(entry), entry % TeamCount + 1,
+                      entry % 3 == 2 ? ClassEngineer : ClassBomber, levels[entry % 4]);
+  for (int tick = 1; tick <= 2400; ++tick) {
+    DXTimer1Timer(state, hooks);
+    if (tick % 600 == 0) Write(out / ("tick" + std::to_string(tick)), SaveRoundState(state));
+  }
+}
+
 // A round recorded mid-game, as the window saves one, with every kind of event a recording
 // has; also as a plain match, whose statements mutations can change without its checksum.
-void Recordings(const fs::path& out, const fs::path& mapFile) {
+void Recordings(const fs::path& out, const fs::path& mapFile, const fs::path& roundStates) {
   GameState state;
   GameHooks hooks;
   FormShow(state, hooks, 5);
@@ -231,6 +253,7 @@ void Recordings(const fs::path& out, const fs::path& mapFile) {
   recorder.Record(at(80, true, machine));
   recorder.Finish(90);
   const std::string replay = text.str();
+  Write(roundStates / "round", SaveRoundState(state));
   Write(out / "round.dtr", replay);
   std::string plain = replay.substr(0, replay.rfind("end "));
   plain.replace(0, plain.find('\n'), "detonia-match 1");
@@ -261,7 +284,8 @@ int main(int argc, char** argv) {
   std::vector<fs::path> matches = FilesEndingIn(source / "tests" / "matches", ".match");
   for (const fs::path& match : FilesEndingIn(source / "maps", ".match")) matches.push_back(match);
   for (const fs::path& match : matches) Write(out / "match" / match.filename(), Seed(match));
-  Recordings(out / "match", source / "maps" / "arena.dtm");
+  Recordings(out / "match", source / "maps" / "arena.dtm", out / "round_state");
+  RoundStates(out / "round_state", source / "maps" / "warehouse.dtm");
   const std::vector<std::pair<const char*, std::string>> options = {
       {"startup", "NO\r\nNO\r\nYES\r\n"}, {"all_on", "YES\r\nYES\r\nYES\r\n"},
       {"lf_ends", "YES\nNO\nYES\n"},      {"cr_ends", "NO\rYES\rNO\r"},

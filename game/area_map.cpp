@@ -1,13 +1,10 @@
 #include "game/area_map.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <vector>
 
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/map_file.h"
 #include "game/scores.h"
 #include "game/send.h"
 
@@ -44,20 +41,13 @@ AreaParse ParseAreaBytes(std::span<const uint8_t> bytes) {
 }
 
 AreaParse ReadAreaFile(const std::string& fileName) {
-  AreaParse result;
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
-    result.Error = fileName + ": " + std::strerror(errno);
+  const MapFileRead file = ReadMapFile(fileName);
+  if (!file.Error.empty()) {
+    AreaParse result;
+    result.Error = file.Error;
     return result;
   }
-  std::vector<uint8_t> bytes(AreaMapSize);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(file.gcount()));
-  if (file.bad()) {
-    result.Error = fileName + ": cannot be read";
-    return result;
-  }
-  result = ParseAreaBytes(bytes);
+  AreaParse result = ParseAreaBytes(file.Bytes);
   if (!result.Ok) result.Error = fileName + ": " + result.Error;
   return result;
 }

@@ -29,13 +29,21 @@ struct LevelTraits {
   int Jitter;        // randomness in weighing goals
 };
 
-LevelTraits TraitsOf(BotLevel level) {
+constexpr LevelTraits TraitsOf(BotLevel level) {
   switch (level) {
     case BotLevel::Easy: return {8, 12, false, false, 0, 0, 10, 30};
     case BotLevel::Normal: return {2, 4, true, true, 1, 1, 4, 8};
     default: return {0, 0, true, true, 2, 2, 1, 2};
   }
 }
+
+// A saved mind is checked against these (game/round_state.cpp).
+constexpr bool LooksAheadAtMost(uint32_t ticks) {
+  for (const BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard})
+    if (uint32_t(TraitsOf(level).NoticeMax) > ticks || uint32_t(TraitsOf(level).KeepGoal) > ticks) return false;
+  return true;
+}
+static_assert(LooksAheadAtMost(MindLooksAhead));
 
 bool Walkable(const AreaMap& area, int c, int r) {
   return IsInsideArea(area, c, r) && IsPassableBlock(CellValue(area, BlockLayer, c, r));
@@ -733,7 +741,7 @@ uint16_t ThinkRandom(const PlayerSlot& player, BotMind& mind, Random& random) {
   if (mind.Ticks == 0) {
     constexpr uint16_t Choices[] = {InputUp, InputDown, InputLeft, InputRight, InputActionOne, InputActionTwo, 0};
     mind.Held = Choices[random.Between(0, int32_t(std::size(Choices)) - 1)];
-    mind.Ticks = uint16_t(random.Between(5, 30));
+    mind.Ticks = uint16_t(random.Between(5, WalkerHoldsAtMost));
   }
   --mind.Ticks;
   if (player.Frame == DeadFrame) return InputActionOne;

@@ -13,6 +13,11 @@ struct GameState;
 
 enum class BotLevel : uint8_t { Random = 0, Easy = 1, Normal = 2, Hard = 3 };
 
+// How far ahead of its clock a mind looks at most (a bomb noticed late, a goal kept), and how
+// many ticks the random walker holds a choice at most.
+inline constexpr uint32_t MindLooksAhead = 12;
+inline constexpr int32_t WalkerHoldsAtMost = 30;
+
 // What a computer player remembers between ticks: plain values only, so it sits in a fixed
 // table of the game state and copies with it.
 struct BotMind {

@@ -51,6 +51,13 @@ inline constexpr uint8_t StartBombs = 1;
 inline constexpr uint8_t StartSpeed = 5;
 inline constexpr uint8_t MaxSpeed = 10;
 
+// Settings fixed at start-up.
+inline constexpr uint8_t StartPlaceCost = 1;
+inline constexpr uint8_t StartActionDelay = 7;
+inline constexpr uint8_t StartBuildCost = 5;
+inline constexpr uint8_t StartScoreBonus = 7;
+inline constexpr int32_t StartBonusInterval = 300;
+
 // Bomb fuse stages.
 inline constexpr int32_t FuseExplode = 3;
 inline constexpr int32_t ClientBombFuse = 10;

@@ -23,11 +23,11 @@ void FormShow(GameState& state, GameHooks& hooks, std::optional<uint64_t> seed) 
   state.LocalSlot = {};
   GameSettings& settings = state.Settings;
   settings.KillsLimit = 10;
-  settings.PlaceCost = 1;
-  settings.ActionDelay = 7;
-  settings.BuildCost = 5;
-  settings.ScoreBonus = 7;
-  settings.BonusInterval = 300;
+  settings.PlaceCost = StartPlaceCost;
+  settings.ActionDelay = StartActionDelay;
+  settings.BuildCost = StartBuildCost;
+  settings.ScoreBonus = StartScoreBonus;
+  settings.BonusInterval = StartBonusInterval;
   state.PlaySounds = true;
   UpdateScores(state, hooks);
   std::fill(std::begin(state.Area.BaseX), std::end(state.Area.BaseX), AbsentTeam);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "game/area_map.h"
 #include "game/bot_lineup.h"
 #include "game/computer_players.h"
 #include "game/game_hooks.h"
+#include "game/map_file.h"
+#include "game/plain_file.h"
 #include "game/round_state.h"
 #include "game/tick.h"
 #include "net/messages.h"
@@ -265,18 +266,14 @@ namespace {
 constexpr char MatchHeader[] = "detonia-match";
 constexpr char ReplayHeader[] = "detonia-replay";
 
-// A recording's last line, "end SHA256", carries the checksum of everything before it: a file
-// cut short has none, a damaged one another.
-std::string CheckEndLine(std::string_view text, std::string_view& body) {
-  std::string_view rest = text;
-  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
-  const size_t lineStart = rest.rfind('\n') + 1;  // 0 when there is one line
-  const std::string_view last = rest.substr(lineStart);
-  body = text.substr(0, lineStart);
-  if (last.substr(0, 4) != "end ") return "the replay is cut short: its last line is not its end line";
-  if (last.substr(4) != DigestHex(Sha256(BytesOf(body))))
-    return "the replay is damaged: its checksum does not match what it holds";
-  return {};
+constexpr char EndWord[] = "end ";
+constexpr size_t MaxErrors = 100;
+
+bool OnlyCarriageReturns(std::string_view line) { return line.find_first_not_of('\r') == std::string_view::npos; }
+
+std::string_view WithoutCarriageReturns(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 // The order events run in: those at T just before tick T, those after T right after it.
@@ -284,139 +281,239 @@ int64_t RunOrder(const MatchEvent& event) { return event.After ? 2 * event.Tick 
 
 }  // namespace
 
-MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir) {
-  MatchParse result;
-  Match match;
-  bool sawHeader = false;
-  bool sawTicks = false;
-  bool replay = false;
-  int lineNumber = 0;
-  std::istringstream lines{std::string(text)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
+namespace {
+
+// Reads a match line by line, so that a file need never be held whole. A recording's last line,
+// "end SHA256", carries the checksum of everything before it: a file cut short has none, a
+// damaged one another. Lines of a recording are read as they come; its end line decides at the
+// end whether what they gave counts.
+class MatchParser {
+ public:
+  explicit MatchParser(std::filesystem::path baseDir) : baseDir_(std::move(baseDir)) {}
+
+  // One line without its '\n'; false once what follows cannot change the outcome.
+  bool Add(std::string_view line) {
+    ++lineNumber_;
+    if (stopped_) return false;
+    if (line.size() > MaxMatchLineBytes) {
+      Stop(lineNumber_, "a line is longer than a match's lines may be (" + std::to_string(MaxMatchLineBytes) + " bytes)");
+      return false;
+    }
+    if (!OnlyCarriageReturns(line)) lastContent_ = lineNumber_;
+    if (replay_) {
+      // The end line is only the end when nothing but line ends follows it.
+      if (!held_.empty() && OnlyCarriageReturns(line)) {
+        held_.emplace_back(line);
+        return true;
+      }
+      ReleaseHeld();
+      if (line.substr(0, 4) == EndWord) {
+        held_.emplace_back(line);
+        heldFirst_ = lineNumber_;
+        return true;
+      }
+    }
+    Body(line, lineNumber_);
+    return !stopped_;
+  }
+
+  MatchParse Finish() {
+    if (replay_ && !stopped_) {
+      std::string problem;
+      if (held_.empty()) problem = "the replay is cut short: its last line is not its end line";
+      else if (WithoutCarriageReturns(held_.front()).substr(4) != DigestHex(bodyHash_.Result()))
+        problem = "the replay is damaged: its checksum does not match what it holds";
+      if (!problem.empty()) {
+        result_.Errors = {std::to_string(lastContent_) + ": " + problem};
+        return std::move(result_);
+      }
+    }
+    if (!sawHeader_ && result_.Errors.empty())
+      result_.Errors.push_back("1: a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
+    if (!result_.Errors.empty()) return std::move(result_);
+    if (!sawTicks_) Fail(lineNumber_, "the match needs a ticks line");
+    if (!match_.MapPath.empty() && !match_.MapBytes.empty())
+      result_.Errors.push_back("the match has both map and map-hex");
+    if (!match_.StartState.empty() && !match_.MapPath.empty())
+      result_.Errors.push_back("a match from a round's state names its map with map-hex");
+    if (sawTicks_ && match_.StartTick > match_.Ticks)
+      result_.Errors.push_back("the round state's tick " + std::to_string(match_.StartTick) +
+                               " comes after the last tick " + std::to_string(match_.Ticks));
+    for (const MatchEvent& event : match_.Events) {
+      if (sawTicks_ && event.Tick > match_.Ticks)
+        Fail(event.Line, "tick " + std::to_string(event.Tick) + " comes after the last tick " + std::to_string(match_.Ticks));
+      else if (RunOrder(event) < 2 * match_.StartTick)
+        Fail(event.Line, "tick " + std::to_string(event.Tick) + " comes before the round state's tick " +
+                             std::to_string(match_.StartTick));
+      if (result_.Errors.size() >= MaxErrors) break;
+    }
+    if (!result_.Errors.empty()) return std::move(result_);
+    // A recording is written in run order; sorting it anyway would take a second copy's memory.
+    const auto earlier = [](const MatchEvent& a, const MatchEvent& b) { return RunOrder(a) < RunOrder(b); };
+    if (!std::is_sorted(match_.Events.begin(), match_.Events.end(), earlier))
+      std::stable_sort(match_.Events.begin(), match_.Events.end(), earlier);
+    result_.Parsed = std::move(match_);
+    return std::move(result_);
+  }
+
+ private:
+  void Fail(int line, const std::string& what) {
+    if (result_.Errors.size() < MaxErrors) result_.Errors.push_back(std::to_string(line) + ": " + what);
+    else stopped_ = true;  // enough to show; the rest is not read
+  }
+  // Reading ends here: the error is the outcome, whatever a recording's end line says.
+  void Stop(int line, const std::string& what) {
+    Fail(line, what);
+    stopped_ = true;
+  }
+
+  void ReleaseHeld() {
+    for (size_t i = 0; i < held_.size(); ++i) Body(held_[i], heldFirst_ + static_cast<int>(i));
+    held_.clear();
+  }
+
+  // A line of the body: counted in a recording's checksum and read as a statement.
+  void Body(std::string_view line, int number) {
+    bodyHash_.Add(BytesOf(line));
+    bodyHash_.Add(BytesOf("\n"));
+    Statement(line, number);
+  }
+
+  void Statement(std::string_view line, int number) {
     std::vector<std::string> words;
     std::string error;
-    auto fail = [&](const std::string& what) {
-      result.Errors.push_back(std::to_string(lineNumber) + ": " + what);
-    };
-    if (!SplitWords(line, words, error)) { fail(error); continue; }
-    if (words.empty()) continue;
+    auto fail = [&](const std::string& what) { Fail(number, what); };
+    if (!SplitWords(line, words, error)) return fail(error);
+    if (words.empty()) return;
     const std::string& key = words[0];
-    if (!sawHeader) {
-      if ((key != MatchHeader && key != ReplayHeader) || words.size() != 2 || words[1] != "1") {
-        fail("a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
-        break;
-      }
-      sawHeader = true;
-      replay = key == ReplayHeader;
-      if (replay) {
-        std::string_view body;
-        if (const std::string problem = CheckEndLine(text, body); !problem.empty()) {
-          const auto lastLine = std::count(body.begin(), body.end(), '\n') + 1;
-          result.Errors.push_back(std::to_string(lastLine) + ": " + problem);
-          break;
-        }
-        // Everything before the end line is read as any match.
-        lines.str(std::string(body));
-        lines.clear();
-        for (int skip = 0; skip < lineNumber; ++skip) std::getline(lines, line);
-      }
-      continue;
+    if (!sawHeader_) {
+      if ((key != MatchHeader && key != ReplayHeader) || words.size() != 2 || words[1] != "1")
+        return Stop(number, "a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
+      sawHeader_ = true;
+      replay_ = key == ReplayHeader;
+      return;
     }
     if (key == "seed") {
       uint64_t seed = 0;
       if (words.size() != 2 || !ParseNumber(words[1], seed)) fail("write: seed NUMBER");
-      else match.Seed = seed;
+      else match_.Seed = seed;
     } else if (key == "settings") {
-      if (!ParseSettings(words, 1, match.Settings, error)) fail(error);
+      if (!ParseSettings(words, 1, match_.Settings, error)) fail(error);
     } else if (key == "map") {
-      match.MapLine = lineNumber;
-      if (words.size() == 3 && !ParseSha256(words[2], match.MapSha256))
+      match_.MapLine = number;
+      if (words.size() == 3 && !ParseSha256(words[2], match_.MapSha256))
         fail("a map's checksum is its SHA-256 in 64 hex digits");
       else if (words.size() != 2 && words.size() != 3) fail("write: map PATH [SHA256]");
-      else match.MapPath = (baseDir / Unquoted(words[1])).string();
+      else match_.MapPath = (baseDir_ / Unquoted(words[1])).string();
     } else if (key == "map-hex") {
-      if (words.size() != 2 || !ParseHex(words[1], match.MapBytes) || match.MapBytes.size() != AreaMapSize)
+      if (words.size() != 2 || !ParseHex(words[1], match_.MapBytes) || match_.MapBytes.size() != AreaMapSize)
         fail("write: map-hex and the 1675 bytes of a map in hex");
     } else if (key == "round-state") {
-      if (words.size() != 3 || !ParseNumber(words[1], match.StartTick) || match.StartTick < 0 ||
-          match.StartTick > MaxTicks || !ParseHex(words[2], match.StartState) || match.StartState.empty())
+      if (words.size() != 3 || !ParseNumber(words[1], match_.StartTick) || match_.StartTick < 0 ||
+          match_.StartTick > MaxTicks || !ParseHex(words[2], match_.StartState) || match_.StartState.empty())
         fail("write: round-state TICK HEX");
-      else if (GameState scratch; !(error = LoadRoundState(match.StartState, scratch)).empty())
+      else if (GameState scratch; !(error = LoadRoundState(match_.StartState, scratch)).empty())
         fail(error);
     } else if (key == "ticks") {
-      if (words.size() != 2 || !ParseNumber(words[1], match.Ticks) || match.Ticks < 0 || match.Ticks > MaxTicks)
+      if (words.size() != 2 || !ParseNumber(words[1], match_.Ticks) || match_.Ticks < 0 || match_.Ticks > MaxTicks)
         fail("write: ticks N, with N from 0 to 100000000");
-      else sawTicks = true;
+      else sawTicks_ = true;
     } else if (key == "at" || key == "after") {
+      if (match_.Events.size() >= MaxMatchEvents)
+        return Stop(number, "a match holds at most " + std::to_string(MaxMatchEvents) + " events");
       MatchEvent event;
-      event.Line = lineNumber;
-      if (!ParseEvent(words, baseDir, event, error)) fail(error);
-      else match.Events.push_back(std::move(event));
+      event.Line = number;
+      if (!ParseEvent(words, baseDir_, event, error)) fail(error);
+      else match_.Events.push_back(std::move(event));
     } else {
       fail("unknown line " + key);
     }
   }
-  if (!sawHeader && result.Errors.empty())
-    result.Errors.push_back("1: a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
-  if (!result.Errors.empty()) return result;
-  if (!sawTicks) result.Errors.push_back(std::to_string(lineNumber) + ": the match needs a ticks line");
-  if (!match.MapPath.empty() && !match.MapBytes.empty())
-    result.Errors.push_back("the match has both map and map-hex");
-  if (!match.StartState.empty() && !match.MapPath.empty())
-    result.Errors.push_back("a match from a round's state names its map with map-hex");
-  if (sawTicks && match.StartTick > match.Ticks)
-    result.Errors.push_back("the round state's tick " + std::to_string(match.StartTick) + " comes after the last tick " +
-                            std::to_string(match.Ticks));
-  for (const MatchEvent& event : match.Events) {
-    if (sawTicks && event.Tick > match.Ticks)
-      result.Errors.push_back(std::to_string(event.Line) + ": tick " + std::to_string(event.Tick) +
-                              " comes after the last tick " + std::to_string(match.Ticks));
-    else if (RunOrder(event) < 2 * match.StartTick)
-      result.Errors.push_back(std::to_string(event.Line) + ": tick " + std::to_string(event.Tick) +
-                              " comes before the round state's tick " + std::to_string(match.StartTick));
-  }
-  if (!result.Errors.empty()) return result;
-  std::stable_sort(match.Events.begin(), match.Events.end(),
-                   [](const MatchEvent& a, const MatchEvent& b) { return RunOrder(a) < RunOrder(b); });
-  result.Parsed = std::move(match);
-  return result;
+
+  std::filesystem::path baseDir_;
+  MatchParse result_;
+  Match match_;
+  int lineNumber_ = 0;
+  int lastContent_ = 0;  // the last line with more than line ends
+  bool sawHeader_ = false;
+  bool sawTicks_ = false;
+  bool replay_ = false;
+  bool stopped_ = false;
+  Sha256Stream bodyHash_;
+  std::vector<std::string> held_;  // a recording's possible end line and the line ends after it
+  int heldFirst_ = 0;
+};
+
+// "" when the map file named at `line` may be read: a regular file of at most a map's size,
+// holding what the checksum says. Without a checksum a missing or unreadable file is left to
+// the load, which reports it as the game would.
+std::string CheckMapFile(int line, const std::string& path, const std::string& sha) {
+  if (path.empty()) return {};
+  const MapFileRead map = ReadMapFile(path);
+  const std::string where = std::to_string(line) + ": ";
+  if (map.NotAMapFile) return where + map.Error;
+  if (sha.empty()) return {};
+  if (!map.Error.empty()) return where + "the map " + path + " cannot be read (" + map.Error + ")";
+  if (DigestHex(Sha256(map.Bytes)) != sha)
+    return where + "the map " + path + " is not the map this match was made for (its checksum differs)";
+  return {};
 }
 
-namespace {
-
-// "" when the file holds what the checksum says.
-std::string CheckMapFile(int line, const std::string& path, const std::string& sha) {
-  if (sha.empty()) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) return std::to_string(line) + ": the map " + path + " cannot be read";
-  if (DigestHex(Sha256(BytesOf(bytes.str()))) != sha)
-    return std::to_string(line) + ": the map " + path + " is not the map this match was made for (its checksum differs)";
+std::string MatchFileRefusal(const std::string& name, const PlainFile& file) {
+  switch (file.Refused()) {
+    case PlainFile::Refusal::None: return {};
+    case PlainFile::Refusal::Unreadable: return name + ": cannot be opened (" + file.Reason() + ")";
+    case PlainFile::Refusal::NotPlain: return name + " is not a recorded match (" + file.Reason() + ")";
+    case PlainFile::Refusal::TooLarge:
+      return name + " is larger than a recorded match may be (" + std::to_string(MaxMatchBytes >> 20) + " MiB)";
+  }
   return {};
 }
 
 }  // namespace
 
+MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir) {
+  MatchParser parser(baseDir);
+  // Lines as std::getline gives them: a last line without its '\n' counts, nothing after it.
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    if (!parser.Add(text.substr(0, end))) break;
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return parser.Finish();
+}
+
 MatchParse ReadMatchFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    MatchParse result;
-    result.Errors.push_back(file.string() + ": cannot be opened");
+  MatchParse result;
+  PlainFile in(file.string(), MaxMatchBytes);
+  MatchParser parser(file.parent_path());
+  std::vector<uint8_t> buffer(1 << 16);
+  std::string line;
+  bool reading = true;
+  while (reading) {
+    const size_t got = in.Read(buffer);
+    if (got == 0) break;
+    std::string_view chunk(reinterpret_cast<const char*>(buffer.data()), got);
+    for (size_t end; reading && (end = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(end + 1)) {
+      line.append(chunk.substr(0, end));
+      reading = parser.Add(line);
+      line.clear();
+    }
+    if (reading) line.append(chunk);
+  }
+  if (const std::string refusal = MatchFileRefusal(file.string(), in); !refusal.empty()) {
+    result.Errors.push_back(refusal);
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  MatchParse result = ParseMatch(text.str(), file.parent_path());
+  if (reading && !line.empty()) parser.Add(line);
+  result = parser.Finish();
   if (!result.Parsed) return result;
   std::vector<std::string> problems;
   if (std::string problem = CheckMapFile(result.Parsed->MapLine, result.Parsed->MapPath, result.Parsed->MapSha256);
       !problem.empty())
     problems.push_back(problem);
   for (const MatchEvent& event : result.Parsed->Events)
-    if (event.What == MatchEvent::Kind::LoadMap)
+    if (event.What == MatchEvent::Kind::LoadMap && problems.size() < MaxErrors)
       if (std::string problem = CheckMapFile(event.Line, event.MapPath, event.MapSha256); !problem.empty())
         problems.push_back(problem);
   if (!problems.empty()) {

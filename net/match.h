@@ -60,6 +60,14 @@ std::string FormatMatchEvent(const MatchEvent& event);
 std::string QuotedName(std::string_view name);
 std::string HexText(std::span<const uint8_t> bytes);
 
+// What a match file may hold, so that the memory reading one takes is bounded: a one-hour
+// recording of a busy server (seven clients) takes some 27 MB and 1.1 million events at most
+// (docs/match-format.md).
+inline constexpr uint64_t MaxMatchBytes = uint64_t{64} << 20;
+inline constexpr size_t MaxMatchEvents = 2'000'000;
+// The longest line the game writes is a round state's (some 16 000 hex digits).
+inline constexpr size_t MaxMatchLineBytes = 256 << 10;
+
 struct MatchParse {
   std::optional<Match> Parsed;
   std::vector<std::string> Errors;  // "LINE: what is wrong"
@@ -67,7 +75,9 @@ struct MatchParse {
 // A text beginning "detonia-replay 1" is a recording: it must end with "end SHA256" over all
 // that comes before that line, else it is cut or damaged and refused.
 MatchParse ParseMatch(std::string_view text, const std::filesystem::path& baseDir);
-// Also refuses a match whose map files do not hold what their checksums say.
+// The file read line by line, never whole. Also refuses a file that is not a regular one or is
+// larger than MaxMatchBytes, a map file that is not one (a device, a folder, larger than a map)
+// and a match whose map files do not hold what their checksums say.
 MatchParse ReadMatchFile(const std::filesystem::path& file);
 
 struct MatchOutcome {
@@ -82,7 +92,8 @@ struct MatchOutcome {
 // when given, is shown the frames, sounds, scores and rankings as the window would show a game.
 class MatchRun {
  public:
-  MatchRun(const Match& match, std::ostream* trace, GameHooks* viewer = nullptr);
+  // Keeps the match; one moved in is not copied (a long recording's events take some memory).
+  MatchRun(Match match, std::ostream* trace, GameHooks* viewer = nullptr);
   ~MatchRun();
   MatchRun(const MatchRun&) = delete;
   MatchRun& operator=(const MatchRun&) = delete;
@@ -110,7 +121,7 @@ class MatchRun {
 
 // Plays the match on a host without a window; writes one trace line per message sent.
 // `afterTick`, when given, sees the state after every tick, as the window would draw it.
-MatchOutcome RunMatch(const Match& match, std::ostream* trace,
+MatchOutcome RunMatch(Match match, std::ostream* trace,
                       const std::function<void(GameState&, int64_t tick)>& afterTick = {});
 
 // The state file: teams, players, bombs, flags and every cell that differs from LastLoaded

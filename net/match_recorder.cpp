@@ -1,21 +1,13 @@
 #include "net/match_recorder.h"
 
-#include <fstream>
-
 #include "game/game_state.h"
+#include "game/map_file.h"
 #include "game/records.h"
 #include "game/round_state.h"
 
 namespace detonia {
 
-std::vector<uint8_t> MapFileBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::vector<uint8_t> bytes(AreaMapSize);
-  if (!in) return {};
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
+std::vector<uint8_t> MapFileBytes(const std::string& fileName) { return ReadMapFile(fileName).Bytes; }
 
 MatchRecorder::MatchRecorder(std::ostream& out, uint64_t seed) : out_(out) {
   Line("detonia-replay 1");

@@ -20,8 +20,8 @@ namespace detonia {
 
 struct GameState;
 
-// What a map file holds as far as the game reads it: its first 1675 bytes (none when it
-// cannot be read).
+// What a map file holds as far as the game reads it (none when the game would not read it: it
+// cannot be read, is no regular file or is larger than a map).
 std::vector<uint8_t> MapFileBytes(const std::string& fileName);
 
 class MatchRecorder {

@@ -112,8 +112,8 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks
 
 }  // namespace
 
-MatchRun::MatchRun(const Match& match, std::ostream* trace, GameHooks* viewer)
-    : match_(match), hooks_(std::make_unique<SimHooks>(outcome_, trace, viewer)) {
+MatchRun::MatchRun(Match match, std::ostream* trace, GameHooks* viewer)
+    : match_(std::move(match)), hooks_(std::make_unique<SimHooks>(outcome_, trace, viewer)) {
   GameState& state = outcome_.State;
   FormShow(state, *hooks_, match_.Seed);
   GameSettings& settings = state.Settings;
@@ -187,9 +187,9 @@ void MatchRun::StepTick() {
   RunEvents(true);
 }
 
-MatchOutcome RunMatch(const Match& match, std::ostream* trace,
+MatchOutcome RunMatch(Match match, std::ostream* trace,
                       const std::function<void(GameState&, int64_t tick)>& afterTick) {
-  MatchRun run(match, trace);
+  MatchRun run(std::move(match), trace);
   while (!run.Finished()) {
     run.StepTick();
     if (afterTick) afterTick(run.Outcome().State, run.Tick());

@@ -27,7 +27,8 @@ struct FileCase {
 TEST(LoadAreaFile, AcceptsOnlyWholeUsableRecords) {
   const FileCase cases[] = {
       {"exactly 1675 bytes", 1675, [](AreaMap&) {}, true, ""},
-      {"2000 bytes: the rest is ignored", 2000, [](AreaMap&) {}, true, ""},
+      {"2000 bytes", 2000, [](AreaMap&) {}, false, "is larger than a map file (2000 bytes"},
+      {"one byte more", 1676, [](AreaMap&) {}, false, "is larger than a map file (1676 bytes"},
       {"1674 bytes", 1674, [](AreaMap&) {}, false, "read beyond end of file"},
       {"empty file", 0, [](AreaMap&) {}, false, "read beyond end of file"},
       {"width 0", 1675, [](AreaMap& a) { a.Width = 0; }, false, "width is 0"},

@@ -286,7 +286,7 @@ TEST(CheckMap, ReportsEachProblemOnce) {
     std::vector<MapCell> Cells = {};  // the cells it concerns
   } cases[] = {
       {"short file", [](AreaMap&) {}, AreaMapSize - 1, "1674 bytes, a map needs 1675"},
-      {"long file", [](AreaMap&) {}, AreaMapSize + 10, "the last 10 are ignored"},
+      {"long file", [](AreaMap&) {}, AreaMapSize + 10, "10 too many, the game does not load it"},
       {"width 21", [](AreaMap& a) { a.Width = 21; }, AreaMapSize, "width is 21"},
       {"base outside", [](AreaMap& a) { a.BaseY[1] = 5; }, AreaMapSize, "outside"},
       {"name length above 64", [](AreaMap& a) { a.Name.Length = 65; }, AreaMapSize,

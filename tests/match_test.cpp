@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "trace_support.h"
 #include "net/match.h"
 
 namespace detonia {
@@ -87,6 +88,43 @@ TEST(ParseMatch, RefusesWithTheLineThatIsWrong) {
     ASSERT_FALSE(parse.Errors.empty()) << text;
     EXPECT_NE(parse.Errors.front().find(expected), std::string::npos) << text << " gave " << parse.Errors.front();
   }
+}
+
+// A recording is read line by line: its end line counts only as its last line (line ends may
+// follow), and no line, however long, nor any number of wrong ones makes the reading hold more
+// than a bounded part of it.
+TEST(ParseMatch, ARecordingsEndLineIsItsLastAndLinesAreBounded) {
+  const std::string body = "detonia-replay 1\nseed 3\nticks 5\nafter 1 remove-bots\n";
+  const std::string sealed = test::Sealed(body);
+  std::string manyWrong = "detonia-match 1\nticks 5\n";
+  for (int line = 0; line < 1000; ++line) manyWrong += "jump\n";
+  const struct {
+    const char* What;
+    std::string Text;
+    const char* Error;  // empty: it is read
+  } cases[] = {
+      {"sealed", sealed, ""},
+      {"line ends after the end line", sealed + "\r\n\n\r\r\n", ""},
+      {"no line end after the end line", sealed.substr(0, sealed.size() - 1), ""},
+      {"CR LF lines", test::Sealed("detonia-replay 1\r\nticks 5\r\n"), ""},
+      {"a line after the end line", sealed + "ticks 5\n", "6: the replay is cut short"},
+      {"an end line inside", test::Sealed(sealed), "5: unknown line end"},
+      {"a line longer than any the game writes", "detonia-match 1\n# " + std::string(MaxMatchLineBytes, 'x'),
+       "2: a line is longer than a match's lines may be"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const MatchParse parse = ParseMatch(c.Text, ".");
+    if (*c.Error == 0) {
+      EXPECT_TRUE(parse.Parsed) << (parse.Errors.empty() ? "" : parse.Errors.front());
+      continue;
+    }
+    ASSERT_FALSE(parse.Errors.empty());
+    EXPECT_NE(parse.Errors.front().find(c.Error), std::string::npos) << parse.Errors.front();
+  }
+  const MatchParse wrong = ParseMatch(manyWrong, ".");
+  EXPECT_FALSE(wrong.Parsed);
+  EXPECT_EQ(wrong.Errors.size(), 100u) << "a hundred are enough to show";
 }
 
 // Every statement a recording writes reads back as the same event, in run order: those after a

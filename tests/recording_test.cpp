@@ -210,8 +210,6 @@ TEST(Recording, TheServersGamePlaysBackToItsVeryTrace) {
 
 #endif
 
-std::string Sealed(const std::string& body) { return body + "end " + DigestHex(Sha256(BytesOf(body))) + "\n"; }
-
 TEST(Recording, ACutDamagedOrOtherMapsRecordingIsRefused) {
   test::TempDir dir;
   std::ostringstream text;
@@ -246,20 +244,24 @@ TEST(Recording, ACutDamagedOrOtherMapsRecordingIsRefused) {
     std::string Expected;
   } cases[] = {
       {"whole", whole, false, ""},
-      {"named map, unchanged", Sealed(named), false, ""},
+      {"named map, unchanged", test::Sealed(named), false, ""},
       {"its end line lost", body, false, "game.dtr:5: the replay is cut short"},
       {"cut mid-line", whole.substr(0, whole.size() / 2), false, "the replay is cut short"},
       {"a changed line", otherBody, false, "the replay is damaged: its checksum does not match"},
-      {"a bad line", Sealed(body + "after 7 jump\n"), false, "game.dtr:6: unknown event jump"},
-      {"another map", Sealed(named), true, "game.dtr:3: the map " + (dir / "map.dtm").string() +
+      {"a bad line", test::Sealed(body + "after 7 jump\n"), false, "game.dtr:6: unknown event jump"},
+      {"another map", test::Sealed(named), true, "game.dtr:3: the map " + (dir / "map.dtm").string() +
                                              " is not the map this match was made for"},
-      {"another map loaded", Sealed(loaded), true, "game.dtr:4: the map"},
-      {"an event after its end", Sealed("detonia-replay 1\nticks 5\nafter 6 remove-bots\n"), false,
+      {"another map loaded", test::Sealed(loaded), true, "game.dtr:4: the map"},
+      {"an event after its end", test::Sealed("detonia-replay 1\nticks 5\nafter 6 remove-bots\n"), false,
        "game.dtr:3: tick 6 comes after the last tick 5"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "game.dtr", std::ios::binary) << c.Text;
-    if (c.OtherMap) std::ofstream(dir / "map.dtm", std::ios::binary | std::ios::app) << "x";
+    if (c.OtherMap) {  // one byte of its name changed, the size kept
+      std::fstream map(dir / "map.dtm", std::ios::binary | std::ios::in | std::ios::out);
+      const char first = static_cast<char>(map.seekg(1).get());
+      map.seekp(1).put(static_cast<char>(first + 1));
+    }
     ChildProcess sim({DETONIA_SIM_TOOL, (dir / "game.dtr").string(), "--state", (dir / "state").string()}, &dir);
     const int status = sim.Wait();
     const std::string errors = test::ReadText(dir / "errors.out");

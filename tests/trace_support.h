@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/constants.h"
+#include "net/sha256.h"
 #include "net/state_mirror.h"
 
 namespace detonia::test {
@@ -22,6 +23,9 @@ inline std::string ReadText(const std::filesystem::path& file) {
   text << in.rdbuf();
   return text.str();
 }
+
+// A recording's body with the end line that vouches for it.
+inline std::string Sealed(const std::string& body) { return body + "end " + DigestHex(Sha256(BytesOf(body))) + "\n"; }
 
 // How many lines of a trace carry the message `name` (e.g. "MsgGameOver").
 inline size_t MessagesInTrace(const std::string& trace, const std::string& name) {

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -461,6 +463,8 @@ TEST_F(MapEditorTest, ADamagedFileGivesAClearMessageAndLeavesTheMapAlone) {
   test::WriteBytes(shortFile, &before, 1000);
   test::WriteBytes(wideFile, &wide, sizeof wide);
   std::ofstream(badText) << "name \"Bad\"\nsize 3 2\nground\n...\n..\n";
+  const std::string fifo = (dir / "fifo.dtm").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string File;
     QString Fragment;
@@ -470,6 +474,8 @@ TEST_F(MapEditorTest, ADamagedFileGivesAClearMessageAndLeavesTheMapAlone) {
       {badText, "bad.txt:5: row 2 of the ground grid has 2 characters"},
       {(dir / "missing.dtm").string(), "No such file"},
       {dir.Path().string(), "is a directory"},
+      {"/dev/zero", "/dev/zero: is a device, not a file"},
+      {fifo, "fifo.dtm: is a FIFO, not a file"},  // read, it would wait for a writer for ever
   };
   for (const auto& c : cases) {
     editor->ErrorBoxes.clear();

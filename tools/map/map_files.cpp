@@ -5,37 +5,32 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+
+#include "game/plain_file.h"
 
 namespace detonia {
 
 FileHead ReadFileHead(const std::string& name, uint64_t keep) {
   FileHead head;
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) {
-    head.Error = name + ": is a directory";
-    return head;
-  }
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
-    head.Error = name + ": " + std::strerror(errno);
-    return head;
-  }
-  char buffer[1 << 14];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+  // Any size is counted, but only a regular file is read: a device or a FIFO never ends.
+  PlainFile file(name, std::numeric_limits<uint64_t>::max());
+  std::vector<uint8_t> buffer(1 << 14);
+  while (const size_t got = file.Read(buffer)) {
     if (head.Size < keep) {
       const uint64_t take = std::min<uint64_t>(got, keep - head.Size);
-      head.Bytes.insert(head.Bytes.end(), buffer, buffer + take);
+      head.Bytes.insert(head.Bytes.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(take));
     }
     head.Size += got;
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    head.Error = name + ": cannot be read";
-    return head;
+  switch (file.Refused()) {
+    case PlainFile::Refusal::None: head.Ok = true; break;
+    case PlainFile::Refusal::NotPlain:
+      head.Error = name + (file.Reason() == "a folder" ? ": is a directory" : ": is " + file.Reason() + ", not a file");
+      break;
+    default: head.Error = name + ": " + file.Reason(); break;
   }
-  head.Ok = true;
+  if (!head.Ok) head.Bytes.clear();
   return head;
 }
 

@@ -713,7 +713,7 @@ std::vector<MapProblem> CheckMap(const AreaMap& area, size_t fileSize) {
   }
   if (fileSize > AreaMapSize)
     problems.push_back({"the file holds " + Count(fileSize, "byte") + ", a map " + record +
-                            ": the last " + std::to_string(fileSize - AreaMapSize) + " are ignored",
+                            ": " + std::to_string(fileSize - AreaMapSize) + " too many, the game does not load it",
                         {}});
   if (area.Name.Length > AreaNameCapacity)
     problems.push_back({"the name length byte is " + std::to_string(area.Name.Length) +

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "net/match.h"
 #include "tools/program_answers.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   }
   if (matchFile.empty()) return Usage();
 
-  const detonia::MatchParse parse = detonia::ReadMatchFile(matchFile);
+  detonia::MatchParse parse = detonia::ReadMatchFile(matchFile);
   for (const std::string& error : parse.Errors) std::cerr << matchFile << ':' << error << '\n';
   if (!parse.Parsed) return 1;
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const detonia::MatchOutcome outcome = detonia::RunMatch(*parse.Parsed, trace.is_open() ? &trace : nullptr);
+  const detonia::MatchOutcome outcome = detonia::RunMatch(std::move(*parse.Parsed), trace.is_open() ? &trace : nullptr);
   for (const std::string& problem : outcome.Problems) std::cerr << matchFile << ": " << problem << '\n';
 
   const std::string report = detonia::FormatStateReport(outcome, fullArea);
