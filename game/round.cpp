@@ -128,6 +128,12 @@ void BecomeAlone(GameState& state, GameHooks& hooks) {
   for (int slot = 1; slot <= PlayerSlotCount; ++slot)
     if (state.Players[slot].InUse && !IsLocalSlot(state, slot)) RemovePlayer(state, hooks, slot);
   for (int team = 1; team <= TeamCount; ++team) state.Scores[team] = TeamScore{};
+  // The host never told a client its players' powers: they start again as a new player's.
+  for (int local = 1; local <= LocalPlayerCount; ++local)
+    if (const int slot = state.LocalSlot[local]; slot != 0 && state.Players[slot].InUse) {
+      GiveStartingPowers(state.Players[slot]);
+      state.Players[slot].Cooldown = 0;
+    }
   state.RoundOver = false;
   state.HostRole = true;
   state.ClientRole = false;

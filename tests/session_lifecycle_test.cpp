@@ -153,6 +153,11 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAloneWithItsOwnPlayersOnly) {
   EXPECT_FALSE(client.State.CreateEnabled[1]);
   EXPECT_TRUE(client.State.CreateEnabled[2]);
   EXPECT_EQ(client.State.Scores[RedTeam].Kills, 0) << "the lost game's scores went with it";
+  // Powers the host never told: a new player's, so its bombs go off.
+  EXPECT_EQ(client.State.Players[own].Fuse, StartFuse);
+  EXPECT_EQ(client.State.Players[own].BombsLeft, StartBombs);
+  EXPECT_EQ(client.State.Players[own].Range, StartRange);
+  EXPECT_EQ(client.State.Players[own].Speed, StartSpeed);
   client.Keys[1] = InputRight;
   Tick({&client}, 1);
   EXPECT_EQ(client.State.Players[own].InputWord, InputRight) << "the own player answers the keys";
