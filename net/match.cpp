@@ -390,6 +390,7 @@ class MatchParser {
       if ((key != MatchHeader && key != ReplayHeader) || words.size() != 2 || words[1] != "1")
         return Stop(number, "a match file begins with: detonia-match 1 (a recording: detonia-replay 1)");
       sawHeader_ = true;
+      result_.Recognised = true;
       replay_ = key == ReplayHeader;
       return;
     }

@@ -71,6 +71,7 @@ inline constexpr size_t MaxMatchLineBytes = 256 << 10;
 struct MatchParse {
   std::optional<Match> Parsed;
   std::vector<std::string> Errors;  // "LINE: what is wrong"
+  bool Recognised = false;          // it begins as a match or a recording does
 };
 // A text beginning "detonia-replay 1" is a recording: it must end with "end SHA256" over all
 // that comes before that line, else it is cut or damaged and refused.

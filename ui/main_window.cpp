@@ -279,11 +279,11 @@ void MainWindow::BuildMenus() {
     destroy1_->setEnabled(!create1_->isEnabled());
     destroy2_->setEnabled(!create2_->isEnabled());
   });
+  watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
   pause_ = bomberMenu_->addAction("Pa&use");
   pause_->setObjectName("Pause1");
   pause_->setCheckable(true);
   connect(pause_, &QAction::toggled, this, &MainWindow::SetPaused);
-  watchReplay_ = bomberMenu_->addAction("&Watch replay...", this, &MainWindow::WatchReplayClick);
   // While a replay is watched, the live game's commands wait for its end.
   connect(bomberMenu_, &QMenu::aboutToShow, this, [this, one, two] {
     one->menuAction()->setEnabled(!replay_);

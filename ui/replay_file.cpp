@@ -22,7 +22,9 @@ ReplayFile OpenReplayFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
   MatchParse parse = ReadMatchFile(file);
   if (!parse.Parsed) {
-    result.Error = name + " is not a recorded match that can be watched:";
+    // Someone who picked the wrong file learns that first; the details follow.
+    result.Error = parse.Recognised ? name + " is a recorded match that cannot be watched:"
+                                    : "This is not a Detonia replay.\n" + name + " is not a recorded match:";
     for (size_t i = 0; i < parse.Errors.size() && i < ErrorsShown; ++i) result.Error += "\n" + parse.Errors[i];
     if (parse.Errors.size() > ErrorsShown) result.Error += "\n...";
     return result;

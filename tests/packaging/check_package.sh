@@ -62,7 +62,8 @@ done
 
 step "desktop entry and metainfo"
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
-grep -qx "Exec=detonia" "$prefix/share/applications/$app.desktop" || fail "the desktop entry does not start detonia"
+grep -qx "Exec=detonia --map last" "$prefix/share/applications/$app.desktop" ||
+  fail "the desktop entry does not start detonia on the map played last"
 grep -qx "Icon=$app" "$prefix/share/applications/$app.desktop" || fail "the desktop entry names another icon"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml" || fail "the metainfo has no release $version"

@@ -134,11 +134,14 @@ class ReplayTest : public ::testing::Test {
   }
 };
 
-TEST_F(ReplayTest, WatchReplayIsTheLastItemOfTheBomberMenu) {
+// After "Save replay...", before the items that came later ("Pause").
+TEST_F(ReplayTest, WatchReplayFollowsSaveReplayInTheBomberMenu) {
   const QList<QAction*> items = window->findChild<QMenu*>("Bomber1")->actions();
-  ASSERT_FALSE(items.isEmpty());
-  EXPECT_EQ(items.back(), window->Item("WatchReplay1"));
-  EXPECT_EQ(items.back()->text(), "&Watch replay...");
+  const qsizetype watch = items.indexOf(window->Item("WatchReplay1"));
+  ASSERT_GT(watch, 0);
+  EXPECT_EQ(items[watch - 1], window->Item("SaveReplay1"));
+  EXPECT_EQ(items[watch]->text(), "&Watch replay...");
+  EXPECT_EQ(items.back(), window->Item("Pause1"));
 }
 
 TEST(ReplayFile, TheMatchesThatComeWithTheGameOpen) {
@@ -466,7 +469,9 @@ TEST_F(ReplayTest, AFileThatCannotBeWatchedIsRefusedWithAMessage) {
   test::WriteBytes(dir / "good.dtm", &area, sizeof area);
   const BadReplay cases[] = {
       {"absent.match", "", "absent.match: cannot be opened"},
-      {"words.match", "this is not a match\n", "words.match is not a recorded match that can be watched:\n1: "},
+      {"words.match", "this is not a match\n", "This is not a Detonia replay.\nwords.match is not a recorded match:\n1: "},
+      {"badline.match", "detonia-match 1\nmap good.dtm\nticks x\n",
+       "badline.match is a recorded match that cannot be watched:\n3: "},
       {"nomap.match", "detonia-match 1\nticks 10\n", "nomap.match cannot be watched: it loads no map"},
       {"missing.match", "detonia-match 1\nmap gone.dtm\nticks 10\n", "missing.match cannot be watched: its map "},
       {"short.match", "detonia-match 1\nmap short.dtm\nticks 10\n", "short.match cannot be watched: its map is refused"},
