@@ -7,6 +7,7 @@
 
 #include "game/scores.h"
 #include "ui/fonts.h"
+#include "ui/text_colours.h"
 
 namespace detonia {
 namespace {
@@ -40,7 +41,7 @@ GameOverDialog::GameOverDialog(QWidget* parent) : QDialog(parent) {
   panel->setGeometry(8, 8, 244, 4 * RowHeight + 16);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   QPalette black = panel->palette();
-  black.setColor(QPalette::Window, Qt::black);
+  black.setColor(QPalette::Window, ToColour(Black));
   panel->setPalette(black);
   panel->setAutoFillBackground(true);
   panel->setFont(DialogFont(RowFontSize, true));
@@ -49,7 +50,7 @@ GameOverDialog::GameOverDialog(QWidget* parent) : QDialog(parent) {
     const int y = 8 + row * RowHeight;
     names_[row] = AddRowLabel(panel, row + 1, QRect(14, y, 150, RowHeight), Qt::AlignLeft);
     kills_[row] = AddRowLabel(panel, row + 5, QRect(164, y, 66, RowHeight), Qt::AlignRight);
-    SetTextColour(kills_[row], Qt::white);
+    SetTextColour(kills_[row], ToColour(White));
   }
 
   auto* close = new QPushButton(QIcon(":/assets/button-ok.png"), "Close", this);
@@ -62,9 +63,8 @@ GameOverDialog::GameOverDialog(QWidget* parent) : QDialog(parent) {
 void GameOverDialog::SetRanking(const GameOverRanking& rows) {
   for (int row = 0; row < TeamCount; ++row) {
     const RankingRow& ranking = rows[row];
-    const Rgb colour = TeamColour(ranking.Team);
     names_[row]->setText(QString::fromStdString(ranking.Name));
-    SetTextColour(names_[row], QColor(colour.Red, colour.Green, colour.Blue));
+    SetTextColour(names_[row], ToColour(TeamOnDark(ranking.Team)));
     kills_[row]->setText(QString::fromStdString(ranking.Kills));
     names_[row]->setVisible(ranking.Visible);
     kills_[row]->setVisible(ranking.Visible);
