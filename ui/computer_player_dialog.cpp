@@ -29,7 +29,7 @@ ComputerPlayerDialog::ComputerPlayerDialog(QWidget* parent) : QDialog(parent) {
 
   name_ = AddNameField(this, "BotNameLabel", "BotName");
 
-  QGroupBox* teamPanel = AddButtonPanel(this, "BotTeams", QRect(8, 56, 113, 129));
+  QGroupBox* teamPanel = AddButtonPanel(this, "BotTeams", false);
   teams_ = new QButtonGroup(this);
   for (int team = 1; team <= TeamCount; ++team) {
     const QByteArray name = "BotTeam" + QByteArray::number(team);
@@ -38,19 +38,19 @@ ComputerPlayerDialog::ComputerPlayerDialog(QWidget* parent) : QDialog(parent) {
                       team);
   }
 
-  QGroupBox* classPanel = AddButtonPanel(this, "BotClasses", QRect(width() - 121, 56, 113, 129));
+  QGroupBox* classPanel = AddButtonPanel(this, "BotClasses", true);
   classes_ = new QButtonGroup(this);
   classes_->addButton(AddChoiceButton(classPanel, "BotBomber", "Bomber", 16, Black), ClassBomber);
   classes_->addButton(AddChoiceButton(classPanel, "BotEngineer", "Engineer", 40, Black), ClassEngineer);
   classes_->button(ClassBomber)->setChecked(true);
   auto* levelLabel = new QLabel("Plays:", classPanel);
   levelLabel->setObjectName("BotLevelLabel");
-  levelLabel->setGeometry(8, 68, 97, 17);
+  levelLabel->setGeometry(8, 68, classPanel->width() - 16, 17);
   level_ = new QComboBox(classPanel);
   level_->setObjectName("BotLevel");
   level_->addItems({"Easy", "Normal", "Hard"});
   level_->setCurrentIndex(1);
-  level_->setGeometry(8, 88, 97, 25);
+  level_->setGeometry(8, 88, classPanel->width() - 16, 25);
   levelLabel->setBuddy(level_);
 
   add_ = AddPictureButton(this, "BotAdd", "Add", true, QRect(8, 200, 89, 25));

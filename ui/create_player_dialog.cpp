@@ -20,7 +20,7 @@ CreatePlayerDialog::CreatePlayerDialog(QWidget* parent) : QDialog(parent) {
 
   name_ = AddNameField(this, "Label1", "Edit1");
 
-  QGroupBox* teamPanel = AddButtonPanel(this, "Panel1", QRect(8, 56, 113, 129));
+  QGroupBox* teamPanel = AddButtonPanel(this, "Panel1", false);
   teams_ = new QButtonGroup(this);
   for (int team = 1; team <= TeamCount; ++team) {
     const QByteArray name = "RadioButton" + QByteArray::number(team);
@@ -29,7 +29,7 @@ CreatePlayerDialog::CreatePlayerDialog(QWidget* parent) : QDialog(parent) {
                       team);
   }
 
-  QGroupBox* classPanel = AddButtonPanel(this, "Panel2", QRect(128, 56, 113, 129));
+  QGroupBox* classPanel = AddButtonPanel(this, "Panel2", true);
   classes_ = new QButtonGroup(this);
   classes_->addButton(AddChoiceButton(classPanel, "RadioButton5", "Bomber", 16, Black), 1);
   classes_->addButton(AddChoiceButton(classPanel, "RadioButton6", "Engineer", 40, Black), 2);

@@ -352,7 +352,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::FormShow() {
   startDir_ = QDir::currentPath().toStdString();
   ::detonia::FormShow(state_, *this, options_.Seed);
-  ApplyVisual(LoadOptions(startDir_, Visual()));
+  // Without a file, the options' own defaults.
+  ApplyVisual(LoadOptions(startDir_, VisualOptions{}));
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
   zoom_ = LoadZoom(startDir_);

@@ -43,10 +43,11 @@ QLineEdit* AddNameField(QDialog* dialog, const char* labelName, const char* fiel
   return name;
 }
 
-QGroupBox* AddButtonPanel(QWidget* dialog, const char* name, const QRect& geometry) {
+QGroupBox* AddButtonPanel(QWidget* dialog, const char* name, bool right) {
   auto* panel = new QGroupBox(dialog);
   panel->setObjectName(name);
-  panel->setGeometry(geometry);
+  const int width = (dialog->width() - 23) / 2;
+  panel->setGeometry(right ? dialog->width() - 8 - width : 8, 56, width, 129);
   QPalette palette = panel->palette();
   palette.setColor(QPalette::Window, ToColour(ButtonPanel));
   palette.setColor(QPalette::WindowText, ToColour(Black));

@@ -24,8 +24,9 @@ extern const char* const TeamCaptions[TeamCount];
 
 // "Player name:" and its field, across the top of the dialog.
 QLineEdit* AddNameField(QDialog* dialog, const char* labelName, const char* fieldName);
-// A panel of buttons on the light background the text colours are chosen for.
-QGroupBox* AddButtonPanel(QWidget* dialog, const char* name, const QRect& geometry);
+// A panel of buttons on the light background the text colours are chosen for: the teams' on
+// the left half of the dialog, the classes' on the right.
+QGroupBox* AddButtonPanel(QWidget* dialog, const char* name, bool right);
 // A bold radio button in the panel at height y; a disabled one keeps the usual grey.
 QRadioButton* AddChoiceButton(QWidget* panel, const char* name, const QString& caption, int y, Rgb colour);
 // A push button with the Ok or the Cancel picture.

@@ -38,13 +38,16 @@ TEST(Atlas, EveryCellTheGameDrawsHasSomethingInIt) {
     int row, first, last;
   };
   const Span used[] = {{0, 0, 1},  {0, 3, 17}, {1, 1, 17}, {2, 1, 17}, {3, 1, 17},  {5, 0, 11},
-                       {6, 0, 11}, {7, 0, 11}, {8, 0, 11}, {9, 0, 7},  {10, 0, 11}, {11, 0, 3}};
+                       {6, 0, 11}, {7, 0, 11}, {8, 0, 11}, {9, 0, 7},  {10, 0, 11}, {11, 0, 3},
+                       {4, 4, 7}};
   std::vector<QRect> areas;
   for (const Span& s : used)
     for (int col = s.first; col <= s.last; ++col) areas.push_back(cell(col, s.row));
   // The class icons are two 20x20 pictures in the upper half of row 0, column 2.
   areas.push_back(QRect(80, 0, 20, 20));
   areas.push_back(QRect(100, 0, 20, 20));
+  // The four team marks, 20x20 each, along the top of row 4.
+  for (int team = 0; team < 4; ++team) areas.push_back(QRect(team * 20, 160, 20, 20));
   for (const QRect& r : areas)
     EXPECT_LT(whitePixels(atlas(), r), r.width() * r.height())
         << "blank at x=" << r.x() << " y=" << r.y() << " size " << r.width();
@@ -54,7 +57,10 @@ TEST(Atlas, EmptyCellsAndOutlineInteriorsArePureWhite) {
   ASSERT_EQ(atlas().size(), QSize(720, 480));
   std::vector<QRect> blank = {cell(0, 3), QRect(80, 20, 40, 20), cell(0, 0).adjusted(1, 1, -1, -1),
                               cell(1, 0).adjusted(1, 1, -1, -1)};
-  for (int col = 0; col < 18; ++col) blank.push_back(cell(col, 4));
+  // Row 4 holds the team marks: four small ones over cells 0 and 1, the marked floors in 4..7.
+  blank.push_back(QRect(0, 4 * 40 + 20, 80, 20));
+  for (int col = 2; col < 18; ++col)
+    if (col < 4 || col > 7) blank.push_back(cell(col, 4));
   for (const QRect& r : blank)
     EXPECT_EQ(whitePixels(atlas(), r), r.width() * r.height()) << "x=" << r.x() << " y=" << r.y();
 }
@@ -63,6 +69,8 @@ TEST(Atlas, FloorTilesHaveNoTransparentPixel) {
   ASSERT_EQ(atlas().size(), QSize(720, 480));
   for (int col = 1; col <= 17; ++col)
     EXPECT_EQ(whitePixels(atlas(), cell(col, 1)), 0) << "column " << col;
+  for (int col = 4; col <= 7; ++col)
+    EXPECT_EQ(whitePixels(atlas(), cell(col, 4)), 0) << "marked floor, column " << col;
 }
 
 TEST(Pictures, HaveTheSizesTheDialogsAreLaidOutFor) {

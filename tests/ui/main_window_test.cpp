@@ -234,13 +234,15 @@ TEST_F(MainWindowTest, TheOptionsFileIsReadAtStartUp) {
     bool TeamMarks;
   };
   const Case cases[] = {
+      {nullptr, true, 100, false},                    // no file: the defaults
       {"NO\r\nNO\r\nYES\r\n", true, 100, false},  // written before the newer lines
       {"NO\r\nNO\r\nYES\r\nNO\r\n20\r\nYES\r\n", false, 20, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Text);
+    SCOPED_TRACE(c.Text ? c.Text : "no file");
     window.reset();
-    std::ofstream(dir / "bomber.cfg", std::ios::binary) << c.Text;
+    std::filesystem::remove(dir / "bomber.cfg");
+    if (c.Text) std::ofstream(dir / "bomber.cfg", std::ios::binary) << c.Text;
     StartOptions options = TestWindow::QuietStart();
     options.Sound = true;
     window = std::make_unique<TestWindow>(options);
@@ -629,7 +631,7 @@ TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
 
   // A new start in the same folder.
   window->close();
-  EXPECT_EQ(readFile("bomber.cfg"), "NO\r\nNO\r\nYES\r\n");
+  EXPECT_EQ(readFile("bomber.cfg"), "NO\r\nNO\r\nYES\r\nYES\r\n100\r\nNO\r\n");
   SetUp();  // a new window
   CreateBoth();
   Press(Qt::Key_Space);
