@@ -1,10 +1,25 @@
 #include "ui/text_colours.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "game/constants.h"
 
 namespace detonia {
+
+double RelativeLuminance(Rgb c) {
+  const auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.Red) + 0.7152 * linear(c.Green) + 0.0722 * linear(c.Blue);
+}
+
+double ContrastRatio(Rgb a, Rgb b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 Rgb TeamOnDark(int team) {
   if (team == BlueTeam) return {80, 140, 255};

@@ -28,6 +28,10 @@ struct TextOnBackground {
   Rgb Background;
 };
 
+// WCAG 2: the relative luminance of an sRGB colour, and the contrast of two (1 to 21).
+double RelativeLuminance(Rgb c);
+double ContrastRatio(Rgb a, Rgb b);
+
 inline QColor ToColour(Rgb c) { return QColor(c.Red, c.Green, c.Blue); }
 
 // Every pair the code draws.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "ui/text_colours.h"
+
 namespace {
 
 constexpr QRgb kWhite = 0xffffffffu;
@@ -83,6 +85,24 @@ TEST(Pictures, HaveTheSizesTheDialogsAreLaidOutFor) {
                               {"button-ok.png", {16, 16}},
                               {"button-cancel.png", {16, 16}}};
   for (const Picture& p : pictures) EXPECT_EQ(asset(p.name).size(), p.size) << p.name;
+}
+
+// The wall of every map against the grey floors (Labyrinth's among them): told apart at a
+// glance, their average luminances at least 1.8:1 apart (they were alike, 1:1).
+TEST(Atlas, TheWallStandsOutFromTheGreyFloors) {
+  const auto meanLuminance = [](const QRect& r) {
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = atlas().pixelColor(x, y);
+        sum += detonia::RelativeLuminance(
+            {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())});
+      }
+    return sum / (r.width() * r.height());
+  };
+  const double wall = meanLuminance(cell(1, 3).adjusted(2, 2, -2, -2));
+  for (const int floor : {4, 5, 6, 7, 14})  // cracked stone, bricks, slab, the crossed tile
+    EXPECT_GE((meanLuminance(cell(floor, 1)) + 0.05) / (wall + 0.05), 1.8) << "floor column " << floor;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <cmath>
 
 #include "game/constants.h"
 #include "game/scores.h"
@@ -23,23 +22,17 @@ namespace {
 
 constexpr double AA = 4.5;
 
-// WCAG 2: relative luminance of an sRGB colour, and the ratio of two.
-double Luminance(const QColor& c) {
-  const auto linear = [](int channel) {
-    const double v = channel / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+Rgb Of(const QColor& c) {
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double Contrast(const QColor& a, const QColor& b) { return ContrastRatio(Of(a), Of(b)); }
 
 TEST(TextColours, TheFormulaKnowsItsEnds) {
   EXPECT_NEAR(Contrast(Qt::black, Qt::white), 21.0, 1e-9);
   EXPECT_NEAR(Contrast(Qt::white, Qt::white), 1.0, 1e-9);
+  EXPECT_NEAR(Contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);  // the classic borderline grey
+  EXPECT_NEAR(Contrast(Qt::white, QColor(0x76, 0x76, 0x76)), 4.54, 0.01);
   EXPECT_LT(Contrast(QColor(0, 0, 255), Qt::black), AA) << "pure blue on black is what failed";
   EXPECT_LT(Contrast(QColor(255, 255, 0), QColor(236, 236, 236)), AA) << "and yellow on light grey";
 }

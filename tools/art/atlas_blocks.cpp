@@ -380,7 +380,7 @@ void Cardboard(QPainter& p) {
 // --- Row 3: indestructible blocks ---
 
 // The wall of every map: darker than any floor, so a maze of grey floors still reads.
-const QColor WallSteel(84, 90, 104);
+const QColor WallSteel(64, 70, 84);
 
 void MetalPlate(QPainter& p) {
   Bevel(p, QRectF(1, 1, 38, 38), WallSteel, 2.5);
