@@ -93,7 +93,13 @@ struct GameState {
   };
   std::array<PlayerRequest, LocalPlayerCount + 1> Requests{};
   // The local players a game over ended, to be created again for the next round (play_on.h).
-  std::array<PlayerRequest, LocalPlayerCount + 1> Returning{};
+  struct ReturningLocal {
+    bool Noted = false;
+    ShortString<NameCapacity> Name;
+    uint8_t Team = 0;
+    uint8_t Class = 0;
+  };
+  std::array<ReturningLocal, LocalPlayerCount + 1> Returning{};
 
   // On the host: the slots of each machine's players one and two.
   std::array<MachineSlots, MachineCount> SlotMap{};
