@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FormShow(state, hooks, 1);
   state.HostRole = false;
   state.ClientRole = true;
-  state.ShowNames = state.ShowProfessions = true;
+  state.ShowNames = state.ShowProfessions = state.TeamMarks = true;
   HostLink link;
   NetPlay play(state, hooks);
   play.Attach(&link);

@@ -290,6 +290,7 @@ int main(int argc, char** argv) {
       {"startup", "NO\r\nNO\r\nYES\r\n"}, {"all_on", "YES\r\nYES\r\nYES\r\n"},
       {"lf_ends", "YES\nNO\nYES\n"},      {"cr_ends", "NO\rYES\rNO\r"},
       {"short", "YES\r\n"},
+      {"six_lines", "NO\r\nNO\r\nYES\r\nNO\r\n50\r\nYES\r\n"},
   };
   for (const auto& [name, text] : options) Write(out / "options_file" / name, text);
   KeysFiles(out / "keys_file");

@@ -11,14 +11,14 @@
 namespace {
 
 detonia::VisualOptions Expected(std::string_view text) {
-  std::array<std::string_view, 3> lines{};
+  std::array<std::string_view, detonia::OptionLines> lines{};
   for (auto& line : lines) {
     const size_t end = text.find_first_of("\r\n");
     line = text.substr(0, end);
     if (end == std::string_view::npos) break;
     text.remove_prefix(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
   }
-  return {lines[0] == "YES", lines[1] == "YES", lines[2] == "YES"};
+  return detonia::OptionsFromLines(lines);
 }
 
 }  // namespace
@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(text);
   const auto read = ReadOptions(in);
   fuzz::Require(read.has_value(), "a string stream never fails");
-  fuzz::Require(*read == Expected(text), "the three lines as the whole text splits them");
+  fuzz::Require(*read == Expected(text), "the lines as the whole text splits them");
+  fuzz::Require(read->Volume >= 0 && read->Volume <= FullVolume, "the volume within its bounds");
   return 0;
 }

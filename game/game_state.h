@@ -92,6 +92,14 @@ struct GameState {
     uint8_t Class = 0;
   };
   std::array<PlayerRequest, LocalPlayerCount + 1> Requests{};
+  // The local players a game over ended, to be created again for the next round (play_on.h).
+  struct ReturningLocal {
+    bool Noted = false;
+    ShortString<NameCapacity> Name;
+    uint8_t Team = 0;
+    uint8_t Class = 0;
+  };
+  std::array<ReturningLocal, LocalPlayerCount + 1> Returning{};
 
   // On the host: the slots of each machine's players one and two.
   std::array<MachineSlots, MachineCount> SlotMap{};
@@ -99,7 +107,10 @@ struct GameState {
 
   bool ShowProfessions = false;
   bool ShowNames = false;
+  bool TeamMarks = false;  // each team's shape on its players, claimed floor and flags
   bool PlaySounds = false;
+  // "Play on in the next round"; the window copies it in, other programs leave it off.
+  bool PlayOn = false;
 
   uint64_t Seed = 0;  // what the generator was seeded with at start-up
   Random Rng;

@@ -141,6 +141,7 @@ void BecomeAlone(GameState& state, GameHooks& hooks) {
   state.HostTablesComplete = false;
   state.SentInput = {};
   state.Requests = {};
+  state.Returning = {};
   // What the tables hold now counts as told, so nothing is sent for it.
   for (int slot = 1; slot <= PlayerSlotCount; ++slot)
     state.SentPositions[slot] = {state.Players[slot].X, state.Players[slot].Y, state.Players[slot].Frame};

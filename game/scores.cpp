@@ -6,6 +6,7 @@
 
 #include "game/area_map.h"
 #include "game/game_state.h"
+#include "game/play_on.h"
 #include "game/round.h"
 #include "game/send.h"
 
@@ -89,6 +90,7 @@ std::string GameOverVerdict(const GameOverRanking& rows) {
 }
 
 bool GameOver(GameState& state, GameHooks& hooks) {
+  NoteReturningPlayers(state);
   if (state.HostRole) {
     state.TeamPresent.fill(false);
     for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
@@ -101,7 +103,10 @@ bool GameOver(GameState& state, GameHooks& hooks) {
     MsgGameOver message;
     std::copy(state.TeamPresent.begin() + 1, state.TeamPresent.end(), message.TeamPresent.begin());
     SendToAll(state, hooks, message);
-    if (!RestartArea(state, hooks)) return false;
+    if (!RestartArea(state, hooks)) {
+      state.Returning = {};
+      return false;
+    }
   }
   hooks.ShowGameOver(ranking);
   return true;

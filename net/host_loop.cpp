@@ -5,6 +5,7 @@
 
 #include "game/computer_players.h"
 #include "game/game_state.h"
+#include "game/play_on.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/status_line.h"
@@ -141,6 +142,10 @@ void HostLoop::TickStep() {
   if (session_) session_->HoldSends(true);
   DXTimer1Timer(state_, hooks_);
   FollowRounds(true);
+  // After the new round's recording has begun, so the players' return is in it as a command.
+  if (state_.HostRole)
+    for (const ReturningPlayer& back : TakeReturningPlayers(state_))
+      CreateLocal(back.Player, back.Name, back.Team, back.PlayerClass);
   if (session_) session_->HoldSends(false);
   if (sentTrace_) sentTrace_->flush();  // readable while the program runs
   if (receivedTrace_) receivedTrace_->flush();

@@ -8,6 +8,7 @@
 #include "game/cues.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
+#include "game/play_on.h"
 #include "game/players.h"
 #include "game/round.h"
 #include "game/scores.h"
@@ -107,6 +108,9 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    s.CreateEnabled[1] = s.CreateEnabled[2] = true;
                    hooks_.MenuStateChanged();
                    hooks_.LayoutWindow();
+                   // The host's round reset after a game over ends here: its players come back.
+                   for (const ReturningPlayer& back : TakeReturningPlayers(s))
+                     CreateLocalPlayer(s, hooks_, back.Player, back.Name, back.Team, back.PlayerClass);
                  },
                  [&](const MsgPlayerMoves& moves) {
                    for (int i = 0; i < moves.Count; ++i) {

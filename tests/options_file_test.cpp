@@ -69,7 +69,7 @@ TEST_F(OptionsFileTest, EachLineSwitchesOneOption) {
       {"no end after the last line", "YES\r\nYES\r\nYES", AllOn},
       {"LF CR is two line ends", "YES\n\rYES\r\nYES\r\n", {true, false, true}},
       {"blank first line", "\r\nYES\r\nYES\r\n", {false, true, true}},
-      {"lines after the third ignored", "NO\r\nNO\r\nYES\r\nNO\r\nNO\r\n", {false, false, true}},
+      {"lines after the third leave it", "NO\r\nNO\r\nYES\r\nxx\r\nNO\r\n", {false, false, true}},
       {"trailing space", "YES \r\nYES\t\r\n YES\r\n", AllOff},
       {"missing lines read as off", "YES\r\n", {true, false, false}},
       {"empty file", "", AllOff},
@@ -113,17 +113,26 @@ TEST_F(OptionsFileTest, VeryLongLinesAreStillOneLineEach) {
   }
 }
 
-TEST_F(OptionsFileTest, SaveWritesThreeLinesWithCrLf) {
+// The first three lines stay as they always were; older programs read only those.
+TEST_F(OptionsFileTest, SaveWritesSixLinesWithCrLf) {
+  VisualOptions quiet = AllOff;
+  quiet.PlayOn = false;
+  quiet.Volume = 0;
+  VisualOptions marked = AllOn;
+  marked.Volume = 35;
+  marked.TeamMarks = true;
   struct Case {
     VisualOptions Options;
     const char* Bytes;
   };
   const Case cases[] = {
-      {VisualOptions{}, "NO\r\nNO\r\nYES\r\n"},  // the start-up values
-      {AllOn, "YES\r\nYES\r\nYES\r\n"},
-      {AllOff, "NO\r\nNO\r\nNO\r\n"},
-      {{true, false, false}, "YES\r\nNO\r\nNO\r\n"},
-      {{false, true, false}, "NO\r\nYES\r\nNO\r\n"},
+      {VisualOptions{}, "NO\r\nNO\r\nYES\r\nYES\r\n100\r\nNO\r\n"},  // the start-up values
+      {AllOn, "YES\r\nYES\r\nYES\r\nYES\r\n100\r\nNO\r\n"},
+      {AllOff, "NO\r\nNO\r\nNO\r\nYES\r\n100\r\nNO\r\n"},
+      {{true, false, false}, "YES\r\nNO\r\nNO\r\nYES\r\n100\r\nNO\r\n"},
+      {{false, true, false}, "NO\r\nYES\r\nNO\r\nYES\r\n100\r\nNO\r\n"},
+      {quiet, "NO\r\nNO\r\nNO\r\nNO\r\n0\r\nNO\r\n"},
+      {marked, "YES\r\nYES\r\nYES\r\nYES\r\n35\r\nYES\r\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SaveOptions(DirText(), c.Options));
@@ -132,10 +141,67 @@ TEST_F(OptionsFileTest, SaveWritesThreeLinesWithCrLf) {
   }
 }
 
+// A volume from elsewhere is written within its bounds, so the file always reads back.
+TEST_F(OptionsFileTest, SaveKeepsTheVolumeWithinItsBounds) {
+  for (const auto& [given, written] : {std::pair{-5, 0}, {101, 100}, {1 << 30, 100}}) {
+    VisualOptions options;
+    options.Volume = given;
+    ASSERT_TRUE(SaveOptions(DirText(), options));
+    EXPECT_EQ(LoadOptions(DirText(), VisualOptions{}).Volume, written) << given;
+  }
+}
+
+// Lines 4 to 6: play on, volume, team marks. A file written before them reads as the defaults
+// (play on, full volume, no marks); a line that says something else reads as its default too.
+TEST_F(OptionsFileTest, TheNewerLinesFallBackToTheirDefaults) {
+  const std::string older = "YES\r\nNO\r\nYES\r\n";
+  struct Case {
+    const char* What;
+    std::string Tail;  // after the three older lines
+    bool PlayOn;
+    int Volume;
+    bool TeamMarks;
+  };
+  const Case cases[] = {
+      {"an older file", "", true, 100, false},
+      {"play on off", "NO\r\n", false, 100, false},
+      {"play on on", "YES\r\n", true, 100, false},
+      {"play on garbled", "no\r\n", true, 100, false},
+      {"volume 0", "YES\r\n0\r\n", true, 0, false},
+      {"volume 100", "YES\r\n100\r\n", true, 100, false},
+      {"volume 7", "YES\r\n7\r\n", true, 7, false},
+      {"volume 101", "YES\r\n101\r\n", true, 100, false},
+      {"volume -5", "YES\r\n-5\r\n", true, 100, false},
+      {"volume abc", "YES\r\nabc\r\n", true, 100, false},
+      {"volume with a space", "YES\r\n50 \r\n", true, 100, false},
+      {"volume empty", "YES\r\n\r\nYES\r\n", true, 100, true},
+      {"volume 1000", "YES\r\n1000\r\n", true, 100, false},
+      {"volume cut from a long line", "YES\r\n0050000\r\n", true, 100, false},
+      {"volume without a line end", "NO\r\n42", false, 42, false},
+      {"marks on", "NO\r\n50\r\nYES\r\n", false, 50, true},
+      {"marks garbled", "NO\r\n50\r\nYESS\r\n", false, 50, false},
+      {"LF ends", "NO\n9\nYES\n", false, 9, true},
+      {"lines after the sixth ignored", "NO\r\n9\r\nYES\r\nNO\r\n1\r\n", false, 9, true},
+  };
+  for (const Case& c : cases) {
+    WriteFile(older + c.Tail);
+    VisualOptions before;
+    before.PlayOn = !c.PlayOn;
+    before.Volume = c.Volume == 33 ? 34 : 33;
+    before.TeamMarks = !c.TeamMarks;
+    const VisualOptions read = LoadOptions(DirText(), before);
+    EXPECT_EQ(read.PlayOn, c.PlayOn) << c.What;
+    EXPECT_EQ(read.Volume, c.Volume) << c.What;
+    EXPECT_EQ(read.TeamMarks, c.TeamMarks) << c.What;
+    // The older lines keep their meaning whatever follows them.
+    EXPECT_TRUE(read.ShowProfessions && !read.ShowNames && read.PlaySounds) << c.What;
+  }
+}
+
 TEST_F(OptionsFileTest, SaveReplacesALongerFile) {
   WriteFile("YES\r\nYES\r\nYES\r\n" + std::string(5000, 'x'));
   ASSERT_TRUE(SaveOptions(DirText(), AllOff));
-  EXPECT_EQ(ReadFile(), "NO\r\nNO\r\nNO\r\n");
+  EXPECT_EQ(ReadFile(), "NO\r\nNO\r\nNO\r\nYES\r\n100\r\nNO\r\n");
 }
 
 TEST_F(OptionsFileTest, NotAPlainFileIsLeftAlone) {

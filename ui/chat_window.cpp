@@ -16,14 +16,15 @@
 #include <string>
 
 #include "ui/fonts.h"
+#include "ui/text_colours.h"
 #include "ui/record_text.h"
 
 namespace detonia {
 namespace {
 
-const QColor NameColour(0, 255, 0);
-const QColor TextColour(255, 255, 255);
-const QColor PanelColour(0, 0, 128);
+const QColor NameColour = ToColour(ChatName);
+const QColor TextColour = ToColour(White);
+const QColor PanelColour = ToColour(ChatPanel);
 constexpr int PanelHeight = 52;
 constexpr int PictureSize = 41;
 
@@ -90,7 +91,7 @@ ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle("Echo of the Da-Boom");
   setFont(DialogFont(9));
   setFixedSize(370, 347);
-  SetColours(this, QPalette::Window, Qt::black, TextColour);
+  SetColours(this, QPalette::Window, ToColour(Black), TextColour);
 
   log_ = new QTextEdit(this);
   log_->setObjectName("RichEdit1");
@@ -101,7 +102,7 @@ ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   log_->setFont(DialogFont(10, true));
-  SetColours(log_, QPalette::Base, Qt::black, TextColour);
+  SetColours(log_, QPalette::Base, ToColour(Black), TextColour);
 
   auto* panel = new QFrame(this);
   panel->setObjectName("Panel2");
@@ -120,7 +121,7 @@ ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   line_->setObjectName("Edit1");
   line_->setGeometry(64, 13, 293, 23);
   line_->setMaxLength(ChatCapacity);
-  SetColours(line_, QPalette::Base, Qt::black, TextColour);
+  SetColours(line_, QPalette::Base, ToColour(Black), TextColour);
 
   // returnPressed comes from both Return and the keypad's Enter.
   connect(line_, &QLineEdit::returnPressed, this, &ChatWindow::SendTypedLine);

@@ -2,83 +2,60 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/fonts.h"
+#include "ui/player_dialog_parts.h"
+#include "ui/text_colours.h"
 
 namespace detonia {
 namespace {
 
-constexpr int FontSize = 9;
-const char* const TeamCaptions[TeamCount] = {"Red team", "Blue team", "Yellow team", "Green team"};
 // The levels in the order of the list.
 constexpr BotLevel Levels[] = {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard};
 
-QRadioButton* AddChoice(QGroupBox* box, QButtonGroup* group, int id, const QString& name, const char* caption) {
-  auto* button = new QRadioButton(caption, box);
-  button->setObjectName(name);
-  box->layout()->addWidget(button);
-  group->addButton(button, id);
-  return button;
-}
-
 }  // namespace
 
+// Laid out as "Create player", with the level under the class.
 ComputerPlayerDialog::ComputerPlayerDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Add computer player");
-  setFont(DialogFont(FontSize));
-  auto* layout = new QVBoxLayout(this);
+  setFont(DialogFont(PlayerDialogFontSize));
+  setFixedSize(WidthForTitle(windowTitle(), PlayerDialogWidth), 231);
 
-  auto* label = new QLabel("Player name:", this);
-  layout->addWidget(label);
-  name_ = new QLineEdit(this);
-  name_->setObjectName("BotName");
-  label->setBuddy(name_);
-  layout->addWidget(name_);
+  name_ = AddNameField(this, "BotNameLabel", "BotName");
 
-  auto* choices = new QHBoxLayout;
-  auto* teamBox = new QGroupBox(this);
-  teamBox->setLayout(new QVBoxLayout);
+  QGroupBox* teamPanel = AddButtonPanel(this, "BotTeams", false);
   teams_ = new QButtonGroup(this);
-  for (int team = 1; team <= TeamCount; ++team)
-    AddChoice(teamBox, teams_, team, QString("BotTeam%1").arg(team), TeamCaptions[team - 1]);
-  choices->addWidget(teamBox);
+  for (int team = 1; team <= TeamCount; ++team) {
+    const QByteArray name = "BotTeam" + QByteArray::number(team);
+    teams_->addButton(AddChoiceButton(teamPanel, name.constData(), TeamCaptions[team - 1], 16 + (team - 1) * 24,
+                                      TeamOnLight(team)),
+                      team);
+  }
 
-  auto* classBox = new QGroupBox(this);
-  classBox->setLayout(new QVBoxLayout);
+  QGroupBox* classPanel = AddButtonPanel(this, "BotClasses", true);
   classes_ = new QButtonGroup(this);
-  AddChoice(classBox, classes_, ClassBomber, "BotBomber", "Bomber")->setChecked(true);
-  AddChoice(classBox, classes_, ClassEngineer, "BotEngineer", "Engineer");
-  auto* levelLabel = new QLabel("Plays:", classBox);
-  classBox->layout()->addWidget(levelLabel);
-  level_ = new QComboBox(classBox);
+  classes_->addButton(AddChoiceButton(classPanel, "BotBomber", "Bomber", 16, Black), ClassBomber);
+  classes_->addButton(AddChoiceButton(classPanel, "BotEngineer", "Engineer", 40, Black), ClassEngineer);
+  classes_->button(ClassBomber)->setChecked(true);
+  auto* levelLabel = new QLabel("Plays:", classPanel);
+  levelLabel->setObjectName("BotLevelLabel");
+  levelLabel->setGeometry(8, 68, classPanel->width() - 16, 17);
+  level_ = new QComboBox(classPanel);
   level_->setObjectName("BotLevel");
   level_->addItems({"Easy", "Normal", "Hard"});
   level_->setCurrentIndex(1);
+  level_->setGeometry(8, 88, classPanel->width() - 16, 25);
   levelLabel->setBuddy(level_);
-  classBox->layout()->addWidget(level_);
-  choices->addWidget(classBox);
-  layout->addLayout(choices);
 
-  auto* buttons = new QHBoxLayout;
-  add_ = new QPushButton("Add", this);
-  add_->setObjectName("BotAdd");
+  add_ = AddPictureButton(this, "BotAdd", "Add", true, QRect(8, 200, 89, 25));
   add_->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("BotCancel");
-  buttons->addWidget(add_);
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  auto* cancel = AddPictureButton(this, "BotCancel", "Cancel", false, QRect(width() - 97, 200, 91, 25));
 
   connect(name_, &QLineEdit::textChanged, this, &ComputerPlayerDialog::UpdateAdd);
   connect(teams_, &QButtonGroup::idToggled, this, [this](int team, bool on) {

@@ -17,6 +17,16 @@ constexpr int FlagRow = 10;
 constexpr int ClassIconSmallRow = 0;
 constexpr int BomberIconSmallColumn = 4;
 constexpr int EngineerIconSmallColumn = 5;
+// Team marks: the small mark of team t in small column t - 1, the claimed floor with it in
+// column t + 3 of row 4.
+constexpr int MarkSmallRow = 8;
+constexpr int MarkedFloorRow = 4;
+constexpr int MarkedFloorColumnOffset = 3;
+// Where the small mark goes on a player's and on a flag's picture: the player's lower right,
+// the middle of the flag's cloth (so a carried flag's mark never hides its carrier's).
+constexpr int PlayerMarkOffset = 24;
+constexpr int FlagMarkX = 13;
+constexpr int FlagMarkY = 3;
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
@@ -43,7 +53,10 @@ void DrawGroundCell(const GameState& state, DrawTarget& target, int x, int y) {
   const int ground = CellValue(area, GroundLayer, x, y);
   const int block = CellValue(area, BlockLayer, x, y);
   const int bonus = CellValue(area, BonusLayer, x, y);
-  if (ground != 0) target.GroundPutPicture(px, py, 1, ground);
+  if (const int team = ground - TerritoryBase; state.TeamMarks && IsTeamNumber(team))
+    target.GroundPutPicture(px, py, MarkedFloorRow, team + MarkedFloorColumnOffset);
+  else if (ground != 0)
+    target.GroundPutPicture(px, py, 1, ground);
   if (InRange(block, 2, 100)) target.GroundPutPicture(px, py, 2, block);
   if (InRange(block, 100, 106) || InRange(block, 108, 199)) target.GroundPutPicture(px, py, 3, block - 100);
   if (block >= BlockBuildingStage1) target.GroundPutPicture(px, py, 11, block - 200);
@@ -110,10 +123,14 @@ void DrawSprites(const GameState& state, DrawTarget& target, bool tabHeld, const
   for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
     const PlayerSlot& player = state.Players[slot];
     if (!player.InUse) continue;
-    if (player.Frame <= LastAliveFrame)
+    if (player.Frame <= LastAliveFrame) {
       target.PutPicture(player.X, player.Y, player.Team + PlayerRowOffset, player.Frame);
-    else
+      if (state.TeamMarks && IsTeamNumber(player.Team))
+        target.PutSmallPicture(player.X + PlayerMarkOffset, player.Y + PlayerMarkOffset, MarkSmallRow,
+                               player.Team - 1);
+    } else {
       target.PutPicture(player.X, player.Y, StateRow, player.Frame - DeadFrame);
+    }
     if (state.ShowProfessions && (player.Class == ClassBomber || player.Class == ClassEngineer))
       target.PutSmallPicture(player.X - 10, player.Y - 10, ClassIconSmallRow,
                              player.Class == ClassBomber ? BomberIconSmallColumn : EngineerIconSmallColumn);
@@ -131,11 +148,11 @@ void DrawFlags(const GameState& state, DrawTarget& target) {
     if (!TeamInArea(state.Area, team)) continue;
     const int column = (team - 1) * 3 + state.FlagPhase % 3;
     const int carrier = state.FlagCarrier[team];
-    if (carrier >= 1 && carrier <= PlayerSlotCount)
-      target.PutPicture(state.Players[carrier].X, state.Players[carrier].Y, FlagRow, column);
-    else
-      target.PutPicture((state.Area.BaseX[team - 1] - 1) * CellPixels, (state.Area.BaseY[team - 1] - 1) * CellPixels,
-                        FlagRow, column);
+    const bool carried = carrier >= 1 && carrier <= PlayerSlotCount;
+    const int x = carried ? state.Players[carrier].X : (state.Area.BaseX[team - 1] - 1) * CellPixels;
+    const int y = carried ? state.Players[carrier].Y : (state.Area.BaseY[team - 1] - 1) * CellPixels;
+    target.PutPicture(x, y, FlagRow, column);
+    if (state.TeamMarks) target.PutSmallPicture(x + FlagMarkX, y + FlagMarkY, MarkSmallRow, team - 1);
   }
 }
 

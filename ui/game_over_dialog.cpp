@@ -7,6 +7,7 @@
 
 #include "game/scores.h"
 #include "ui/fonts.h"
+#include "ui/text_colours.h"
 
 namespace detonia {
 namespace {
@@ -47,7 +48,7 @@ GameOverDialog::GameOverDialog(QWidget* parent) : QDialog(parent) {
   panel->setGeometry(8, 36, 244, HeadingHeight + 4 * RowHeight + 16);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   QPalette black = panel->palette();
-  black.setColor(QPalette::Window, Qt::black);
+  black.setColor(QPalette::Window, ToColour(Black));
   panel->setPalette(black);
   panel->setAutoFillBackground(true);
   panel->setFont(DialogFont(RowFontSize, true));
@@ -63,7 +64,7 @@ GameOverDialog::GameOverDialog(QWidget* parent) : QDialog(parent) {
     const int y = 6 + HeadingHeight + row * RowHeight;
     names_[row] = AddRowLabel(panel, row + 1, QRect(14, y, 150, RowHeight), Qt::AlignLeft);
     kills_[row] = AddRowLabel(panel, row + 5, QRect(164, y, 66, RowHeight), Qt::AlignRight);
-    SetTextColour(kills_[row], Qt::white);
+    SetTextColour(kills_[row], ToColour(White));
   }
 
   auto* rule = new QLabel("Fewest kills wins", this);
@@ -82,9 +83,8 @@ void GameOverDialog::SetRanking(const GameOverRanking& rows) {
   verdict_->setText(QString::fromStdString(GameOverVerdict(rows)));
   for (int row = 0; row < TeamCount; ++row) {
     const RankingRow& ranking = rows[row];
-    const Rgb colour = TeamColour(ranking.Team);
     names_[row]->setText(QString::fromStdString(ranking.Name));
-    SetTextColour(names_[row], QColor(colour.Red, colour.Green, colour.Blue));
+    SetTextColour(names_[row], ToColour(TeamOnDark(ranking.Team)));
     kills_[row]->setText(QString::fromStdString(ranking.Kills));
     names_[row]->setVisible(ranking.Visible);
     kills_[row]->setVisible(ranking.Visible);

@@ -45,6 +45,7 @@
 #include "ui/server_options_dialog.h"
 #include "ui/session_dialog.h"
 #include "ui/sound.h"
+#include "ui/text_colours.h"
 #include "ui/view_zoom.h"
 #include "ui/visual_options_dialog.h"
 
@@ -77,7 +78,7 @@ QFrame* BlackPanel(QWidget* parent) {
   panel->setLineWidth(1);
   panel->setAutoFillBackground(true);
   QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::Window, ToColour(Black));
   palette.setColor(QPalette::WindowText, QColor(90, 90, 90));
   panel->setPalette(palette);
   return panel;
@@ -209,10 +210,10 @@ void MainWindow::BuildClientArea() {
   panel1_->setObjectName("Panel1");
   const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
   const char* rows[3] = {"Kills", "Score", "Place"};
-  for (int r = 0; r < 3; ++r) PanelLabel(panel1_, rows[r], "white", 8, 22 + 14 * r);
+  for (int r = 0; r < 3; ++r) PanelLabel(panel1_, rows[r], Colour(White), 8, 22 + 14 * r);
   for (int team = 1; team <= TeamCount; ++team) {
     const int x = 48 * team;
-    const QString colour = Colour(TeamColour(team));
+    const QString colour = Colour(TeamOnDark(team));
     PanelLabel(panel1_, headings[team - 1], colour, x, 2);
     auto* frame = new QFrame(panel1_);
     frame->setFrameShape(QFrame::Panel);
@@ -242,7 +243,7 @@ void MainWindow::BuildClientArea() {
 
   panel2_ = BlackPanel(client_);
   panel2_->setFrameShadow(QFrame::Sunken);
-  status_ = PanelLabel(panel2_, NoAreaText, "white", 8, 8);
+  status_ = PanelLabel(panel2_, NoAreaText, Colour(White), 8, 8);
   status_->setObjectName("Label1");
   for (QWidget* widget : client_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
 }
@@ -363,11 +364,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::FormShow() {
   startDir_ = QDir::currentPath().toStdString();
   ::detonia::FormShow(state_, *this, options_.Seed);
-  const VisualOptions loaded =
-      LoadOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
-  state_.ShowProfessions = loaded.ShowProfessions;
-  state_.ShowNames = loaded.ShowNames;
-  state_.PlaySounds = loaded.PlaySounds;
+  // Without a file, the options' own defaults.
+  ApplyVisual(LoadOptions(startDir_, VisualOptions{}));
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
   zoom_ = LoadZoom(startDir_);
@@ -714,12 +712,32 @@ void MainWindow::SaveReplayClick() {
 }
 
 void MainWindow::OptionsClick() {
-  optionsDialog_->SetOptions(VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  optionsDialog_->SetOptions(Visual());
   if (RunDialog(*optionsDialog_) != QDialog::Accepted) return;
-  const VisualOptions chosen = optionsDialog_->Options();
-  state_.ShowProfessions = chosen.ShowProfessions;
-  state_.ShowNames = chosen.ShowNames;
-  state_.PlaySounds = chosen.PlaySounds;
+  ApplyVisual(optionsDialog_->Options());
+}
+
+VisualOptions MainWindow::Visual() const {
+  VisualOptions options;
+  options.ShowProfessions = state_.ShowProfessions;
+  options.ShowNames = state_.ShowNames;
+  options.PlaySounds = state_.PlaySounds;
+  options.PlayOn = state_.PlayOn;
+  options.Volume = volume_;
+  options.TeamMarks = state_.TeamMarks;
+  return options;
+}
+
+void MainWindow::ApplyVisual(const VisualOptions& options) {
+  state_.ShowProfessions = options.ShowProfessions;
+  state_.ShowNames = options.ShowNames;
+  state_.PlaySounds = options.PlaySounds;
+  state_.PlayOn = options.PlayOn;
+  // The marks on claimed floor belong to the ground picture.
+  if (state_.TeamMarks != options.TeamMarks) state_.GroundDirty = true;
+  state_.TeamMarks = options.TeamMarks;
+  volume_ = std::clamp(options.Volume, 0, FullVolume);
+  if (sound_) sound_->SetVolume(volume_);
 }
 
 // Taken on "Ok" and saved at once; the file's options stay as they are.
@@ -860,7 +878,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  SaveOptions(startDir_, VisualOptions{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds});
+  SaveOptions(startDir_, Visual());
   LeaveSession();
   tick_.stop();
   chatWindow_->close();

@@ -20,6 +20,7 @@
 #include "net/session.h"
 #include "ui/keyboard.h"
 #include "ui/keys_file.h"
+#include "ui/options_file.h"
 #include "ui/qt_draw_target.h"
 #include "ui/view_options.h"
 #include "ui/view_texts.h"
@@ -99,6 +100,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameView* View() const { return view_; }
   bool IsFullScreen() const;
   ZoomChoice Zoom() const { return zoom_; }
+  // The "Visual Options" as they are now, and the sound cues (null without sound).
+  VisualOptions Visual() const;
+  SoundCues* Sound() const { return sound_.get(); }
 
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
@@ -151,6 +155,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void LoadMapClick();
   void SaveReplayClick();
   void OptionsClick();
+  void ApplyVisual(const VisualOptions& options);
   void KeysClick();
   void AboutClick();
   void StartMultiplayerClick();
@@ -194,6 +199,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
+  int volume_ = FullVolume;  // of the sound cues, as "Visual Options" sets it
   LogicalInputs localInput_;  // read once at the start of each tick
   std::string startDir_;
   bool shown_ = false;

@@ -7,6 +7,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "ui/text_colours.h"
+
 namespace detonia {
 
 namespace {
@@ -30,8 +32,8 @@ ReplayBar::ReplayBar(std::unique_ptr<ReplayPlayer> player, QWidget* parent)
   setObjectName("ReplayBar");
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  palette.setColor(QPalette::WindowText, Qt::white);
+  palette.setColor(QPalette::Window, ToColour(Black));
+  palette.setColor(QPalette::WindowText, ToColour(White));
   setPalette(palette);
 
   pause_ = BarButton(this, "Pause", "ReplayPause", "Pause or go on (Space)");

@@ -62,6 +62,7 @@ void ReplayPlayer::Restart() {
   state.ShowProfessions = visual_.ShowProfessions;
   state.ShowNames = visual_.ShowNames;
   state.PlaySounds = visual_.PlaySounds;
+  state.TeamMarks = visual_.TeamMarks;
   gameOverLine_.clear();
   shownAtEnd_ = 0;
 }

@@ -61,8 +61,7 @@ void MainWindow::StartReplay(const Match& match, const QString& name) {
   stage.PlayCue = [this](Cue cue) {
     if (sound_) sound_->Play(cue);
   };
-  const VisualOptions visual{state_.ShowProfessions, state_.ShowNames, state_.PlaySounds};
-  auto player = std::make_unique<ReplayPlayer>(match, std::move(stage), visual);
+  auto player = std::make_unique<ReplayPlayer>(match, std::move(stage), Visual());
   replay_ = new ReplayBar(std::move(player), client_);
   connect(replay_, &ReplayBar::Finished, this, &MainWindow::EndReplay);
   connect(replay_, &ReplayBar::StatusChanged, this, [this, name](const QString& gameOver) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace detonia {
@@ -61,9 +62,25 @@ void SoundCues::SetMuted(bool muted) {
     std::lock_guard lock(mutex_);
     if (muted_ == muted) return;
     muted_ = muted;
-    mutedChanged_ = true;
+    levelChanged_ = true;
   }
   wake_.notify_one();
+}
+
+void SoundCues::SetVolume(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  {
+    std::lock_guard lock(mutex_);
+    if (volume_ == percent) return;
+    volume_ = percent;
+    levelChanged_ = true;
+  }
+  wake_.notify_one();
+}
+
+int SoundCues::Volume() const {
+  std::lock_guard lock(mutex_);
+  return volume_;
 }
 
 bool SoundCues::OpenDevice() {
@@ -110,7 +127,7 @@ void SoundCues::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
     const auto asked = [this] {
-      if (stopping_ || mutedChanged_) return true;
+      if (stopping_ || levelChanged_) return true;
       for (int copies : asked_)
         if (copies > 0) return true;
       return false;
@@ -122,24 +139,28 @@ void SoundCues::Serve() {
     if (stopping_) return;
     const std::array<int, CueCount> toPlay = asked_;
     asked_ = {};
-    const bool muted = muted_;
-    bool setVolume = std::exchange(mutedChanged_, false);
+    const int level = muted_ ? 0 : volume_ * MIX_MAX_VOLUME / 100;
+    bool setLevel = std::exchange(levelChanged_, false);
     lock.unlock();
 
     bool anyCue = false;
     for (int copies : toPlay) anyCue = anyCue || copies > 0;
     if (anyCue && !deviceOpen_ && OpenDevice()) {
       LoadChunks();
-      setVolume = muted;  // a new device starts at full volume
+      setLevel = true;  // a new device starts at full volume
     }
     if (deviceOpen_) {
-      if (setVolume) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+      if (setLevel) {
+        Mix_Volume(-1, level);
+        appliedLevel_ = level;
+      }
       for (size_t i = 0; i < toPlay.size(); ++i)
         for (int copy = 0; copy < toPlay[i] && chunks_[i]; ++copy) {
           if (Mix_PlayChannel(-1, chunks_[i], 0) >= 0) continue;
           // Every channel is busy: make room for more copies rather than dropping the cue.
           channels_ *= 2;
           Mix_AllocateChannels(channels_);
+          Mix_Volume(-1, level);  // the new channels start at full volume
           Mix_PlayChannel(-1, chunks_[i], 0);
         }
       const auto now = Clock::now();

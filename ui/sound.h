@@ -37,6 +37,11 @@ class SoundCues {
   void Play(Cue cue);
   // Silences everything that sounds and every cue started while muted.
   void SetMuted(bool muted);
+  // The loudness of every cue, 0..100 % (clamped), while not muted.
+  void SetVolume(int percent);
+  int Volume() const;
+  // The level last given to the mixer's channels (0..MIX_MAX_VOLUME); -1 before the first.
+  int AppliedLevel() const { return appliedLevel_; }
 
  private:
   struct Format {
@@ -55,17 +60,19 @@ class SoundCues {
   const std::chrono::milliseconds quietBeforeClosing_;
   bool available_ = false;
   std::atomic<bool> deviceOpen_ = false;
+  std::atomic<int> appliedLevel_ = -1;
   Format loadedFor_;
   std::array<QByteArray, CueCount> waves_;
   std::array<Mix_Chunk*, CueCount> chunks_{};
   int channels_ = 16;
 
   // Shared with the sound thread.
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::array<int, CueCount> asked_{};  // copies of each cue waiting to start
   bool muted_ = false;
-  bool mutedChanged_ = false;
+  int volume_ = 100;
+  bool levelChanged_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -1,5 +1,6 @@
-// "Visual Options": what the view shows and whether sounds play. The window fills it before
-// opening it and takes the options back only when the user presses "Ok".
+// "Visual Options": what the view shows, whether and how loud sounds play, and whether this
+// machine's players play on in the next round. The window fills it before opening it and
+// takes the options back only when the user presses "Ok".
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 #include "ui/options_file.h"
 
 class QCheckBox;
+class QLabel;
+class QSlider;
 
 namespace detonia {
 
@@ -23,6 +26,10 @@ class VisualOptionsDialog : public QDialog {
   QCheckBox* professions_ = nullptr;
   QCheckBox* names_ = nullptr;
   QCheckBox* sounds_ = nullptr;
+  QCheckBox* marks_ = nullptr;
+  QCheckBox* playOn_ = nullptr;
+  QSlider* volume_ = nullptr;
+  QLabel* volumeShown_ = nullptr;
 };
 
 }  // namespace detonia

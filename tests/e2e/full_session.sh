@@ -107,7 +107,7 @@ echo "full screen and back"
 menu v o
 dialog=$(wait_window "Visual Options" 10)
 click "$dialog" 30 34     # "Show players pro"
-click "$dialog" 50 172    # "Ok"
+click "$dialog" 50 268    # "Ok"
 menu b x
 wait_for 10 in_file "^YES" "$work/run/bomber.cfg" || fail "bomber.cfg was not written"
 "$source_dir/tools/run-game.sh" >"$work/game2.log" 2>&1 &

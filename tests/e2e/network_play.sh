@@ -137,12 +137,14 @@ focus "$alice"
 xdotool keydown space; sleep 0.4; xdotool keyup space
 wait_for 10 has_windows "Game over" 2 || fail "\"Game over\" did not open on both --join windows"
 echo "game over on both --join windows"
-for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
 
-# Bob plays again, then his program is killed outright: the server notices and plays on.
-created_before=$(grep -c MsgPlayerCreated "$work/server.trace")
-create_player_one "$bob"
-wait_for 10 grows MsgPlayerCreated "$work/server.trace" "$created_before" || fail "Bob's new player was not created"
+# Bob plays on into the next round ("Play on in the next round" is on unless switched off): his
+# window asks for his player again once the "Game over" it shows is closed. Then his program is
+# killed outright: the server notices and plays on.
+bob_created='MsgPlayerCreated .* 03 42 6f 62 '  # the name "Bob"
+created_before=$(grep -c "$bob_created" "$work/server.trace")
+for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
+wait_for 10 grows "$bob_created" "$work/server.trace" "$created_before" || fail "Bob's player did not come back"
 removed_before=$(grep -c MsgPlayerRemoved "$work/server.trace")
 kill -9 "$bob_pid"
 wait_for 15 grows MsgPlayerRemoved "$work/server.trace" "$removed_before" || fail "the server kept the killed client's player"

@@ -5,6 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +32,8 @@
 #include "ui/create_player_dialog.h"
 #include "ui/game_over_dialog.h"
 #include "ui/visual_options_dialog.h"
+#include "ui/computer_player_dialog.h"
+#include "ui/text_colours.h"
 
 // Readable failure messages for the Qt values compared below.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -85,7 +93,7 @@ TEST(Dialogs, CaptionSizeAndFont) {
   };
   const Case cases[] = {
       {[] { return std::make_unique<CreatePlayerDialog>(); }, "Create player", {249, 231}},
-      {[] { return std::make_unique<VisualOptionsDialog>(); }, "Visual Options", {298, 194}},
+      {[] { return std::make_unique<VisualOptionsDialog>(); }, "Visual Options", {298, 290}},
       {[] { return std::make_unique<AboutDialog>(); }, "About Detonia", {372, 244}},
       {[] { return std::make_unique<GameOverDialog>(); }, "Game over", {260, 250}},
   };
@@ -388,6 +396,62 @@ TEST(CreatePlayerDialog, CancelEscapeAndTheCloseButtonReject) {
   }
 }
 
+// ---- Add computer player
+
+// Laid out as "Create player": the same name field, panels, colours and buttons.
+TEST(ComputerPlayerDialog, LooksLikeCreatePlayer) {
+  CreatePlayerDialog create;
+  ComputerPlayerDialog bot;
+  const std::pair<const char*, const char*> twins[] = {
+      {"Edit1", "BotName"},          {"RadioButton1", "BotTeam1"}, {"RadioButton2", "BotTeam2"},
+      {"RadioButton3", "BotTeam3"},  {"RadioButton4", "BotTeam4"}, {"RadioButton5", "BotBomber"},
+      {"RadioButton6", "BotEngineer"}, {"BitBtn1", "BotAdd"},      {"BitBtn2", "BotCancel"},
+  };
+  EXPECT_EQ(bot.height(), create.height());
+  EXPECT_EQ(bot.font(), create.font());
+  for (const auto& [theirs, ours] : twins) {
+    SCOPED_TRACE(ours);
+    const QWidget* a = Child<QWidget>(create, theirs);
+    const QWidget* b = Child<QWidget>(bot, ours);
+    EXPECT_EQ(RectIn(b, &bot).top(), RectIn(a, &create).top());
+    EXPECT_EQ(b->height(), a->height());
+    EXPECT_EQ(b->font(), a->font());
+    EXPECT_EQ(TextColour(b), TextColour(a));
+    EXPECT_EQ(b->parentWidget()->palette().color(QPalette::Window),
+              a->parentWidget()->palette().color(QPalette::Window));
+    if (const auto* button = qobject_cast<const QAbstractButton*>(a)) {
+      EXPECT_EQ(qobject_cast<const QAbstractButton*>(b)->icon().isNull(), button->icon().isNull());
+    }
+  }
+  // The level under the class, inside its panel.
+  const QRect classes = RectIn(Child<QWidget>(bot, "BotBomber")->parentWidget(), &bot);
+  EXPECT_TRUE(classes.contains(RectIn(Child<QComboBox>(bot, "BotLevel"), &bot)));
+  EXPECT_EQ(Child<QLabel>(bot, "BotLevelLabel")->buddy(), Child<QWidget>(bot, "BotLevel"));
+  EXPECT_EQ(Child<QLabel>(bot, "BotNameLabel")->buddy(), Child<QWidget>(bot, "BotName"));
+  // Everything inside the dialog, the buttons at its two edges.
+  for (QWidget* child : bot.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(bot.rect().contains(child->geometry())) << child->objectName().toStdString();
+  EXPECT_EQ(RectIn(Child<QWidget>(bot, "BotCancel"), &bot).right(), bot.width() - 7);
+}
+
+// A window manager writes the title in a bold face beside up to three buttons and the window's
+// icon; a dialog narrower than that shows its title cut.
+TEST(PlayerDialogs, TheWholeTitleFitsBesideTheFrameButtons) {
+  const std::function<std::unique_ptr<QDialog>()> makers[] = {
+      [] { return std::make_unique<CreatePlayerDialog>(); },
+      [] { return std::make_unique<ComputerPlayerDialog>(); },
+  };
+  for (const auto& make : makers) {
+    const auto dialog = make();
+    SCOPED_TRACE(dialog->windowTitle().toStdString());
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const int frame = 4 * dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_GE(dialog->minimumWidth(), QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + frame);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  }
+}
+
 // ---- Visual options
 
 TEST(VisualOptionsDialog, Controls) {
@@ -395,27 +459,72 @@ TEST(VisualOptionsDialog, Controls) {
   ExpectPlacements(dialog, {
                                {"CheckBox1", {16, 24, 0, 0}, "Show players pro"},
                                {"CheckBox2", {16, 48, 0, 0}, "Show players name (Tab)"},
-                               {"CheckBox3", {16, 112, 0, 0}, "Play sounds"},
-                               {"BitBtn1", {8, 160, 89, 25}, "Ok"},
-                               {"BitBtn2", {200, 160, 91, 25}, "Cancel"},
+                               {"CheckBox4", {16, 72, 0, 0}, "Team marks"},
+                               {"CheckBox3", {16, 128, 0, 0}, "Play sounds"},
+                               {"Label1", {16, 158, 0, 0}, "Volume"},
+                               {"Volume", {72, 158, 160, 21}, ""},
+                               {"Label2", {236, 158, 45, 21}, "100 %"},
+                               {"CheckBox5", {16, 204, 0, 0}, "Play on in the next round"},
+                               {"BitBtn1", {8, 256, 89, 25}, "Ok"},
+                               {"BitBtn2", {200, 256, 91, 25}, "Cancel"},
                            });
-  EXPECT_EQ(RectIn(Child<QWidget>(dialog, "CheckBox1")->parentWidget(), &dialog),
-            QRect(8, 8, 281, 81));
-  EXPECT_EQ(RectIn(Child<QWidget>(dialog, "CheckBox3")->parentWidget(), &dialog),
-            QRect(8, 104, 281, 41));
+  EXPECT_EQ(RectIn(Child<QWidget>(dialog, "CheckBox1")->parentWidget(), &dialog), QRect(8, 8, 281, 105));
+  EXPECT_EQ(RectIn(Child<QWidget>(dialog, "CheckBox3")->parentWidget(), &dialog), QRect(8, 120, 281, 69));
+  EXPECT_EQ(RectIn(Child<QWidget>(dialog, "CheckBox5")->parentWidget(), &dialog), QRect(8, 196, 281, 41));
+  EXPECT_EQ(Child<QLabel>(dialog, "Label1")->buddy(), Child<QWidget>(dialog, "Volume"));
   EXPECT_EQ(dialog.Options(), VisualOptions{});
 }
 
-TEST(VisualOptionsDialog, EachOptionHasItsOwnBox) {
-  for (int bits = 0; bits < 8; ++bits) {
-    const VisualOptions options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+VisualOptions OptionsFromBits(int bits) {
+  VisualOptions options;
+  options.ShowProfessions = (bits & 1) != 0;
+  options.ShowNames = (bits & 2) != 0;
+  options.PlaySounds = (bits & 4) != 0;
+  options.PlayOn = (bits & 8) != 0;
+  options.TeamMarks = (bits & 16) != 0;
+  options.Volume = bits * 3;
+  return options;
+}
+
+TEST(VisualOptionsDialog, EachOptionHasItsOwnControl) {
+  for (int bits = 0; bits < 32; ++bits) {
+    const VisualOptions options = OptionsFromBits(bits);
     VisualOptionsDialog dialog;
     dialog.SetOptions(options);
     EXPECT_EQ(Child<QCheckBox>(dialog, "CheckBox1")->isChecked(), options.ShowProfessions) << bits;
     EXPECT_EQ(Child<QCheckBox>(dialog, "CheckBox2")->isChecked(), options.ShowNames) << bits;
     EXPECT_EQ(Child<QCheckBox>(dialog, "CheckBox3")->isChecked(), options.PlaySounds) << bits;
+    EXPECT_EQ(Child<QCheckBox>(dialog, "CheckBox4")->isChecked(), options.TeamMarks) << bits;
+    EXPECT_EQ(Child<QCheckBox>(dialog, "CheckBox5")->isChecked(), options.PlayOn) << bits;
+    EXPECT_EQ(Child<QSlider>(dialog, "Volume")->value(), options.Volume) << bits;
+    EXPECT_EQ(Child<QLabel>(dialog, "Label2")->text(), QString("%1 %").arg(options.Volume)) << bits;
     EXPECT_EQ(dialog.Options(), options) << bits;
   }
+}
+
+// The volume follows the slider, moved by the keyboard too, and rests while sounds are off.
+TEST(VisualOptionsDialog, TheVolumeSliderAndItsSwitch) {
+  VisualOptionsDialog dialog;
+  VisualOptions options;
+  options.Volume = 40;
+  dialog.SetOptions(options);
+  dialog.show();
+  auto* slider = Child<QSlider>(dialog, "Volume");
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(dialog.Options().Volume, 45);
+  EXPECT_EQ(Child<QLabel>(dialog, "Label2")->text(), "45 %");
+  QTest::keyClick(slider, Qt::Key_End);
+  EXPECT_EQ(dialog.Options().Volume, 100);
+  Click(Child<QCheckBox>(dialog, "CheckBox3"));
+  EXPECT_FALSE(slider->isEnabled());
+  Click(Child<QCheckBox>(dialog, "CheckBox3"));
+  EXPECT_TRUE(slider->isEnabled());
+  options.PlaySounds = false;
+  options.Volume = 500;  // from elsewhere: kept within the slider's range
+  dialog.SetOptions(options);
+  EXPECT_FALSE(slider->isEnabled());
+  EXPECT_EQ(dialog.Options().Volume, 100);
 }
 
 TEST(VisualOptionsDialog, OkAcceptsTheBoxesCancelRejects) {
@@ -427,12 +536,14 @@ TEST(VisualOptionsDialog, OkAcceptsTheBoxesCancelRejects) {
     VisualOptionsDialog dialog;
     dialog.SetOptions({false, true, true});
     dialog.show();
-    Click(Child<QCheckBox>(dialog, "CheckBox1"));
-    Click(Child<QCheckBox>(dialog, "CheckBox3"));
+    for (const char* box : {"CheckBox1", "CheckBox3", "CheckBox4", "CheckBox5"}) Click(Child<QCheckBox>(dialog, box));
     Click(Child<QPushButton>(dialog, c.Button));
     EXPECT_FALSE(dialog.isVisible()) << c.Button;
     EXPECT_EQ(dialog.result(), c.Result) << c.Button;
-    EXPECT_EQ(dialog.Options(), (VisualOptions{true, true, false})) << c.Button;
+    VisualOptions expected{true, true, false};
+    expected.PlayOn = false;
+    expected.TeamMarks = true;
+    EXPECT_EQ(dialog.Options(), expected) << c.Button;
   }
 }
 
@@ -512,8 +623,7 @@ TEST(GameOverDialog, RowsShowTheRanking) {
       const auto* kills = Child<QLabel>(dialog, ("Label" + std::to_string(row + 5)).c_str());
       EXPECT_EQ(name->text().toStdString(), rows[row].Name);
       EXPECT_EQ(kills->text().toStdString(), rows[row].Kills);
-      const Rgb team = TeamColour(rows[row].Team);
-      EXPECT_EQ(TextColour(name), QColor(team.Red, team.Green, team.Blue));
+      EXPECT_EQ(TextColour(name), ToColour(TeamOnDark(rows[row].Team)));
       EXPECT_EQ(TextColour(kills), QColor(Qt::white));
       EXPECT_EQ(name->isVisibleTo(&dialog), rows[row].Visible);
       EXPECT_EQ(kills->isVisibleTo(&dialog), rows[row].Visible);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -268,6 +269,60 @@ TEST(ClipSquare, KeepsThePartOnTheImage) {
   const std::pair<int, int> off[] = {{-40, 0}, {0, -40}, {100, 0}, {0, 80},           {INT_MIN, 0},
                                      {0, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MAX}};
   for (const auto& [x, y] : off) EXPECT_TRUE(ClipSquare(x, y, 40, 100, 80).Empty()) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace detonia
+
+namespace detonia {
+namespace {
+
+// With team marks each team's shape goes onto its claimed floor (in the ground picture), its
+// living players and its flags, at home or carried; without them nothing changes.
+TEST(DrawFrame, TeamMarksOnFloorPlayersAndFlags) {
+  for (int team = 1; team <= TeamCount; ++team) {
+    SCOPED_TRACE(team);
+    GameState state = StateOn(test::OpenField());
+    std::fill(std::begin(state.Area.BaseX), std::end(state.Area.BaseX), AbsentTeam);
+    state.Area.BaseX[team - 1] = 6;
+    state.Area.BaseY[team - 1] = 2;
+    CellRef(state.Area, GroundLayer, 2, 2) = TerritoryOf(team);
+    state.Settings.FlagsEnabled = true;
+    PlayerSlot& player = state.Players[1];
+    player.InUse = true;
+    player.Team = static_cast<uint8_t>(team);
+    player.X = 120;
+    player.Y = 40;
+    PlayerSlot& dead = state.Players[2];
+    dead = player;
+    dead.Frame = DeadFrame;
+    dead.X = 160;
+    const std::string mark = " r8 c" + std::to_string(team - 1);
+    const std::string floor = "ground 40 40 r1 c" + std::to_string(TerritoryOf(team));
+    const std::string markedFloor = "ground 40 40 r4 c" + std::to_string(team + 3);
+
+    for (const bool marks : {false, true}) {
+      SCOPED_TRACE(marks ? "marks" : "no marks");
+      state.TeamMarks = marks;
+      RecordingTarget target;
+      DrawGround(state, target);
+      DrawFrame(state, target, false);
+      const auto grounds = target.Starting("ground 40 40 ");
+      EXPECT_EQ(std::count(grounds.begin(), grounds.end(), marks ? markedFloor : floor), 1);
+      EXPECT_EQ(std::count(grounds.begin(), grounds.end(), marks ? floor : markedFloor), 0);
+      const std::vector<std::string> expected =
+          marks ? std::vector<std::string>{"small 144 64" + mark, "small 213 43" + mark} : std::vector<std::string>{};
+      EXPECT_EQ(target.Starting("small"), expected) << "the living player's, then the flag's at home (6, 2)";
+
+      state.FlagCarrier[team] = 1;
+      RecordingTarget carried;
+      DrawFrame(state, carried, false);
+      state.FlagCarrier[team] = 0;
+      const std::vector<std::string> onCarrier =
+          marks ? std::vector<std::string>{"small 144 64" + mark, "small 133 43" + mark} : std::vector<std::string>{};
+      EXPECT_EQ(carried.Starting("small"), onCarrier) << "the carried flag's mark on its cloth";
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,8 @@
 #include "ui/create_player_dialog.h"
 #include "ui/loopback_host.h"
 #include "ui/session_dialog.h"
+#include "ui/sound.h"
+#include "ui/text_colours.h"
 #include "ui/game_over_dialog.h"
 #include "ui/main_window.h"
 #include "ui/keys_dialog.h"
@@ -205,18 +207,79 @@ TEST_F(MainWindowTest, GameOverOpensAfterTheTickAndTicksGoOn) {
 }
 
 TEST_F(MainWindowTest, VisualOptionsApplyOnOkAndReachTheFileAtClose) {
-  window->Answer = [](QDialog& dialog) {
-    VisualOptions chosen{true, true, false};
+  VisualOptions chosen{true, true, false};
+  chosen.PlayOn = false;
+  chosen.Volume = 30;
+  chosen.TeamMarks = true;
+  window->Answer = [&](QDialog& dialog) {
     static_cast<VisualOptionsDialog&>(dialog).SetOptions(chosen);
     return int(QDialog::Accepted);
   };
   window->Item("Options1")->trigger();
   EXPECT_TRUE(State().ShowProfessions);
   EXPECT_FALSE(State().PlaySounds);
+  EXPECT_FALSE(State().PlayOn);
+  EXPECT_TRUE(State().TeamMarks);
+  EXPECT_EQ(window->Visual(), chosen);
   window->close();
   std::ifstream file(dir / "bomber.cfg", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "YES\r\nYES\r\nNO\r\n");
+  EXPECT_EQ(text, "YES\r\nYES\r\nNO\r\nNO\r\n30\r\nYES\r\n");
+}
+
+// What bomber.cfg says at start-up reaches the game, and the volume the sound cues.
+TEST_F(MainWindowTest, TheOptionsFileIsReadAtStartUp) {
+  struct Case {
+    const char* Text;
+    bool PlayOn;
+    int Volume;
+    bool TeamMarks;
+  };
+  const Case cases[] = {
+      {nullptr, true, 100, false},                    // no file: the defaults
+      {"NO\r\nNO\r\nYES\r\n", true, 100, false},  // written before the newer lines
+      {"NO\r\nNO\r\nYES\r\nNO\r\n20\r\nYES\r\n", false, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text ? c.Text : "no file");
+    window.reset();
+    std::filesystem::remove(dir / "bomber.cfg");
+    if (c.Text) std::ofstream(dir / "bomber.cfg", std::ios::binary) << c.Text;
+    StartOptions options = TestWindow::QuietStart();
+    options.Sound = true;
+    window = std::make_unique<TestWindow>(options);
+    window->show();
+    EXPECT_EQ(State().PlayOn, c.PlayOn);
+    EXPECT_EQ(State().TeamMarks, c.TeamMarks);
+    EXPECT_EQ(window->Visual().Volume, c.Volume);
+    if (window->Sound() && window->Sound()->Available()) {
+      EXPECT_EQ(window->Sound()->Volume(), c.Volume);
+    }
+  }
+}
+
+// Switching the marks repaints the claimed floor at the next frame, though nothing else changed.
+TEST_F(MainWindowTest, TeamMarksRepaintTheClaimedFloor) {
+  window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
+  window->Item("N1")->trigger();
+  SetCell(State(), *window, GroundLayer, 3, 3, TerritoryOf(BlueTeam));
+  window->DrawFrame();
+  const QImage atlas = LoadAtlas().convertToFormat(QImage::Format_RGB32);
+  const auto cell = [&] { return window->Drawing().View().copy(80, 80, CellPixels, CellPixels).convertToFormat(QImage::Format_RGB32); };
+  const QImage plain = atlas.copy(TerritoryOf(BlueTeam) * CellPixels, CellPixels, CellPixels, CellPixels);
+  const QImage marked = atlas.copy((BlueTeam + 3) * CellPixels, 4 * CellPixels, CellPixels, CellPixels);
+  ASSERT_EQ(cell(), plain);
+  for (const bool marks : {true, false}) {
+    window->Answer = [&](QDialog& dialog) {
+      VisualOptions options = window->Visual();
+      options.TeamMarks = marks;
+      static_cast<VisualOptionsDialog&>(dialog).SetOptions(options);
+      return int(QDialog::Accepted);
+    };
+    window->Item("Options1")->trigger();
+    window->DrawFrame();
+    EXPECT_EQ(cell(), marks ? marked : plain) << (marks ? "on" : "off");
+  }
 }
 
 // Full screen hides the score panel and the status line only: the menu bar stays, and
@@ -284,7 +347,8 @@ TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
   }
 }
 
-// The score panel's headings and the dialog's team buttons: one colour per team.
+// The score panel's headings and the dialog's team buttons: each team's colour, as it reads on
+// black and on the light button panel.
 TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
   const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
   const auto* dialog = window->findChild<CreatePlayerDialog*>();
@@ -296,13 +360,12 @@ TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
       if (label->text() == headings[team - 1]) heading = label;
     ASSERT_NE(heading, nullptr);
     heading->ensurePolished();
-    const Rgb colour = TeamColour(team);
-    const QColor expected(colour.Red, colour.Green, colour.Blue);
-    EXPECT_EQ(heading->palette().color(QPalette::WindowText), expected);
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), ToColour(TeamOnDark(team)));
     const auto* button = dialog->findChild<QRadioButton*>(QString("RadioButton%1").arg(team));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::WindowText), expected);
-    EXPECT_EQ(button->palette().color(QPalette::Inactive, QPalette::WindowText), expected);
+    const QColor onLight = ToColour(TeamOnLight(team));
+    EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::WindowText), onLight);
+    EXPECT_EQ(button->palette().color(QPalette::Inactive, QPalette::WindowText), onLight);
   }
 }
 
@@ -577,7 +640,7 @@ TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
 
   // A new start in the same folder.
   window->close();
-  EXPECT_EQ(readFile("bomber.cfg"), "NO\r\nNO\r\nYES\r\n");
+  EXPECT_EQ(readFile("bomber.cfg"), "NO\r\nNO\r\nYES\r\nYES\r\n100\r\nNO\r\n");
   SetUp();  // a new window
   CreateBoth();
   Press(Qt::Key_Space);

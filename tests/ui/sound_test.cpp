@@ -63,5 +63,35 @@ TEST(SoundCues, ManyCopiesAtOnceAndLeavingWhileTheySound) {
   EXPECT_EQ(MixingThreads(), 0);
 }
 
+// The volume reaches the mixer's channels, on the open device and on one opened again after a
+// quiet while; muted is silent whatever the volume.
+TEST(SoundCues, TheVolumeReachesTheMixer) {
+  SoundCues sound(50ms);
+  if (!sound.Available()) GTEST_SKIP() << "no sound device, not even SDL's dummy";
+  struct Case {
+    int Percent;
+    bool Muted;
+    int Kept;   // what Volume() says
+    int Level;  // what the mixer's channels are given, of MIX_MAX_VOLUME 128
+  };
+  const Case cases[] = {
+      {50, false, 50, 64},  {0, false, 0, 0},   {100, false, 100, 128}, {150, false, 100, 128},
+      {40, true, 40, 0},    {40, false, 40, 51}, {-5, false, 0, 0},     {75, false, 75, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Percent << (c.Muted ? " muted" : ""));
+    sound.SetVolume(c.Percent);
+    sound.SetMuted(c.Muted);
+    EXPECT_EQ(sound.Volume(), c.Kept);
+    sound.Play(Cue::Put);
+    EXPECT_TRUE(Eventually([&] { return sound.AppliedLevel() == c.Level; })) << sound.AppliedLevel();
+  }
+  // Closed while quiet, the device opens again for the next cue at the level last set.
+  ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
+  sound.Play(Cue::Boom);
+  ASSERT_TRUE(Eventually([&] { return sound.DeviceOpen(); }));
+  EXPECT_TRUE(Eventually([&] { return sound.AppliedLevel() == 96; }));
+}
+
 }  // namespace
 }  // namespace detonia

@@ -155,7 +155,7 @@ TEST_F(ZoomWindowTest, TheChoiceIsKeptInKeysCfgBesideTheOtherLines) {
   EXPECT_NE(saved.find("\noption other kept\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\none action1 B PadA\n"), std::string::npos) << saved;
   window->close();
-  EXPECT_EQ(FileText("bomber.cfg"), "NO\r\nNO\r\nYES\r\n") << "bomber.cfg keeps its three lines";
+  EXPECT_EQ(FileText("bomber.cfg"), "NO\r\nNO\r\nYES\r\nYES\r\n100\r\nNO\r\n") << "bomber.cfg keeps its own lines";
 
   window.reset();
   Open();

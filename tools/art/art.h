@@ -78,6 +78,7 @@ void DrawFloors(Atlas& atlas);   // row 1
 void DrawBlocks(Atlas& atlas);   // rows 2, 3 and 11
 void DrawPlayers(Atlas& atlas);  // rows 5..9
 void DrawFlags(Atlas& atlas);    // row 10
+void DrawTeamMarks(Atlas& atlas);  // row 4
 QImage MakeAtlas();
 
 QImage MakeTitle();
@@ -94,6 +95,11 @@ void PaintBomb(QPainter& p, QPointF centre, double radius, int spark);
 void PaintCrate(QPainter& p, const QRectF& r, std::uint32_t seed);
 // A player's helmet seen from the front, visor open by `open` in 0..1.
 void PaintHelmet(QPainter& p, QPointF centre, double radius, const QColor& colour, double open);
+// A team's claimed floor: grey checkers tinted with its colour.
+QImage TerritoryTile(int team);
+// The team's mark with the painter's pen and brush: 1 a circle, 2 a square, 3 a triangle,
+// 4 a diamond, about r from the centre.
+void PaintTeamMark(QPainter& p, int team, QPointF centre, double r);
 // Text as filled outlines of Comic Neue Bold (a bold sans where missing), centred in r.
 void PaintWord(QPainter& p, const QString& word, const QRectF& r, double pixelSize,
                const QBrush& fill, const QColor& rim, double rimWidth);

@@ -379,13 +379,16 @@ void Cardboard(QPainter& p) {
 
 // --- Row 3: indestructible blocks ---
 
+// The wall of every map: darker than any floor, so a maze of grey floors still reads.
+const QColor WallSteel(64, 70, 84);
+
 void MetalPlate(QPainter& p) {
-  Bevel(p, QRectF(1, 1, 38, 38), SteelGrey, 2.5);
+  Bevel(p, QRectF(1, 1, 38, 38), WallSteel, 2.5);
   QLinearGradient sheen(4, 4, 36, 36);
-  sheen.setColorAt(0, Shade(SteelGrey, 0.12));
-  sheen.setColorAt(0.45, Shade(SteelGrey, 0.28));
-  sheen.setColorAt(0.55, Shade(SteelGrey, -0.02));
-  sheen.setColorAt(1, Shade(SteelGrey, -0.15));
+  sheen.setColorAt(0, Shade(WallSteel, 0.08));
+  sheen.setColorAt(0.45, Shade(WallSteel, 0.2));
+  sheen.setColorAt(0.55, Shade(WallSteel, -0.05));
+  sheen.setColorAt(1, Shade(WallSteel, -0.2));
   p.setBrush(sheen);
   p.drawRect(QRectF(3.5, 3.5, 33, 33));
   for (QPointF c : {QPointF(6.5, 6.5), QPointF(33.5, 6.5), QPointF(6.5, 33.5), QPointF(33.5, 33.5)})

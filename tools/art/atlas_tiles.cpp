@@ -168,20 +168,6 @@ QImage StarryBlack() {
   return t;
 }
 
-QImage Checkers(const QColor& team) {
-  const QColor grey(150, 150, 156);
-  const QColor tint = Mix(team, grey, 0.15);
-  QImage t = BlankTile(grey);
-  QPainter p;
-  Begin(p, t);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i)
-      Bevel(p, QRectF(i * 10, j * 10, 10, 10), (i + j) % 2 ? tint : grey, 1);
-  p.end();
-  Grain(t, 5, 101);
-  return t;
-}
 
 QImage CrossTile() {
   const QColor base(146, 146, 152);
@@ -258,6 +244,21 @@ QImage BlueTiles() {
 
 }  // namespace
 
+QImage TerritoryTile(int team) {
+  const QColor grey(150, 150, 156);
+  const QColor tint = Mix(TeamColour(team), grey, 0.15);
+  QImage t = BlankTile(grey);
+  QPainter p;
+  Begin(p, t);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      Bevel(p, QRectF(i * 10, j * 10, 10, 10), (i + j) % 2 ? tint : grey, 1);
+  p.end();
+  Grain(t, 5, 101);
+  return t;
+}
+
 void DrawFloors(Atlas& atlas) {
   atlas.Tile(1, 1, GrassTile(11));
   atlas.Tile(2, 1, TuftedGrass(11, {QPointF(9, 12), QPointF(28, 25), QPointF(15, 35)}));
@@ -277,7 +278,7 @@ void DrawFloors(Atlas& atlas) {
   atlas.Tile(7, 1, Slab());
   atlas.Tile(8, 1, Planks());
   atlas.Tile(9, 1, StarryBlack());
-  for (int team = 1; team <= 4; ++team) atlas.Tile(9 + team, 1, Checkers(TeamColour(team)));
+  for (int team = 1; team <= 4; ++team) atlas.Tile(9 + team, 1, TerritoryTile(team));
   atlas.Tile(14, 1, CrossTile());
   atlas.Tile(15, 1, Sand());
   atlas.Tile(16, 1, Dirt());

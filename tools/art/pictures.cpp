@@ -51,6 +51,7 @@ QImage MakeAtlas() {
   DrawBlocks(atlas);
   DrawPlayers(atlas);
   DrawFlags(atlas);
+  DrawTeamMarks(atlas);
   return atlas.Image().convertToFormat(QImage::Format_RGB888);
 }
 
