@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <mutex>
 
 #include "ui/record_text.h"
 
@@ -19,33 +21,57 @@ constexpr size_t MaxNameStamps = 64;
 
 }  // namespace
 
-QImage LoadAtlas() {
-  QImage atlas(":/assets/atlas.png");
-  if (atlas.isNull()) {
-    atlas = QImage(AtlasColumns * Cell, AtlasRows * Cell, QImage::Format_RGB32);
-    atlas.fill(Qt::white);
+namespace {
+
+struct Pictures {
+  QImage Atlas;
+  QImage Title;
+};
+
+Pictures DecodePictures() {
+  Pictures pictures{QImage(":/assets/atlas.png"), QImage(":/assets/title.png")};
+  if (pictures.Atlas.isNull()) {
+    pictures.Atlas = QImage(AtlasColumns * Cell, AtlasRows * Cell, QImage::Format_RGB32);
+    pictures.Atlas.fill(Qt::white);
   }
-  return atlas;
+  if (pictures.Title.isNull()) {
+    pictures.Title = QImage(250, 160, QImage::Format_RGB32);
+    pictures.Title.fill(Qt::black);
+  }
+  return pictures;
 }
 
-QImage LoadTitlePicture() {
-  QImage title(":/assets/title.png");
-  if (title.isNull()) {
-    title = QImage(250, 160, QImage::Format_RGB32);
-    title.fill(Qt::black);
-  }
-  return title;
+std::once_flag decodingStarted;
+std::shared_future<Pictures> decoded;
+
+const Pictures& DecodedPictures() {
+  StartDecodingPictures();
+  return decoded.get();
 }
+
+}  // namespace
+
+void StartDecodingPictures() {
+  std::call_once(decodingStarted, [] { decoded = std::async(std::launch::async, DecodePictures).share(); });
+}
+
+// Shared, never written to: a surface that draws into one gets a copy of its own.
+QImage LoadAtlas() { return DecodedPictures().Atlas; }
+QImage LoadTitlePicture() { return DecodedPictures().Title; }
 
 void QtDrawTarget::Initialize(const QImage& atlas, const QImage& title) {
-  atlas_ = atlas.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < atlas_.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(atlas_.scanLine(y));
-    for (int x = 0; x < atlas_.width(); ++x)
-      line[x] = (line[x] | 0xFF000000) == White ? 0 : (line[x] | 0xFF000000);
+  // The same atlas again (a new surface for the title, full screen): already prepared.
+  if (atlas.cacheKey() != atlasSource_ || atlas_.isNull()) {
+    atlas_ = atlas.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < atlas_.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(atlas_.scanLine(y));
+      for (int x = 0; x < atlas_.width(); ++x)
+        line[x] = (line[x] | 0xFF000000) == White ? 0 : (line[x] | 0xFF000000);
+    }
+    MeasureSpans(Cell, cellSpans_);
+    MeasureSpans(SmallCell, smallSpans_);
+    atlasSource_ = atlas.cacheKey();
   }
-  MeasureSpans(Cell, cellSpans_);
-  MeasureSpans(SmallCell, smallSpans_);
   ground_ = title.convertToFormat(QImage::Format_RGB32);
   view_ = QImage(ground_.size(), QImage::Format_RGB32);
   view_.fill(Qt::black);

@@ -58,12 +58,16 @@ class QtDrawTarget : public DrawTarget {
   const NameStamp& StampOf(std::string_view name);
   std::unordered_map<std::string, NameStamp> names_;
 
+  qint64 atlasSource_ = 0;  // the cacheKey of the picture atlas_ was made from
   QImage atlas_;   // ARGB32, alpha 0 where the picture was pure white
   QImage ground_;  // RGB32
   QImage view_;    // RGB32
 };
 
-// The pictures that travel inside the program (":/assets/...").
+// The pictures that travel inside the program (":/assets/..."), decoded once for the whole
+// run. Decoding starts on a thread of its own at the first call of any of these, so the
+// program may start it early and do other work meanwhile; the loaders wait for it.
+void StartDecodingPictures();
 QImage LoadAtlas();
 QImage LoadTitlePicture();
 
