@@ -17,49 +17,60 @@ constexpr auto StillSounding = std::chrono::milliseconds(500);
 
 SoundCues::SoundCues(std::chrono::milliseconds quietBeforeClosing) : quietBeforeClosing_(quietBeforeClosing) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (!OpenDevice()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  available_ = true;
-  for (int i = 0; i < CueCount; ++i) {
-    QFile file(QString(":/assets/%1.wav").arg(CueName(static_cast<Cue>(i))));
-    if (file.open(QIODevice::ReadOnly)) waves_[i] = file.readAll();
-  }
-  LoadChunks();
   thread_ = std::thread([this] { Serve(); });
 }
 
 SoundCues::~SoundCues() {
-  if (!available_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
   thread_.join();
+  if (!available_) return;
   CloseDevice();
   FreeChunks();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SoundCues::Available() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return started_; });
+  return available_;
+}
+
+// On the sound thread: opening the device and converting the cues take a while, and the
+// window does not wait for them.
+bool SoundCues::Start() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!OpenDevice()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  for (int i = 0; i < CueCount; ++i) {
+    QFile file(QString(":/assets/%1.wav").arg(CueName(static_cast<Cue>(i))));
+    if (file.open(QIODevice::ReadOnly)) waves_[i] = file.readAll();
+  }
+  LoadChunks();
+  return true;
+}
+
 void SoundCues::Play(Cue cue) {
   const auto index = static_cast<size_t>(cue);
-  if (!available_ || index >= asked_.size()) return;
+  if (index >= asked_.size()) return;
   {
     std::lock_guard lock(mutex_);
-    if (muted_) return;
+    // Asked while the device is still being opened, it plays as soon as it is.
+    if (muted_ || (started_ && !available_)) return;
     ++asked_[index];
   }
   wake_.notify_one();
 }
 
 void SoundCues::SetMuted(bool muted) {
-  if (!available_) return;
   {
     std::lock_guard lock(mutex_);
-    if (muted_ == muted) return;
+    if ((started_ && !available_) || muted_ == muted) return;
     muted_ = muted;
     mutedChanged_ = true;
   }
@@ -106,8 +117,16 @@ void SoundCues::FreeChunks() {
 // The sound thread: every mixing call is made here, so opening and closing never race a cue.
 void SoundCues::Serve() {
   using Clock = std::chrono::steady_clock;
+  const bool available = Start();
   auto closeAt = Clock::now() + quietBeforeClosing_;
   std::unique_lock lock(mutex_);
+  available_ = available;
+  started_ = true;
+  wake_.notify_all();
+  if (!available_) {
+    asked_ = {};
+    return;
+  }
   for (;;) {
     const auto asked = [this] {
       if (stopping_ || mutedChanged_) return true;
