@@ -65,12 +65,14 @@ class GameView : public QWidget {
   void MouseMoved();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   const QtDrawTarget& target_;
   int zoom_ = 1;
+  double ratio_ = 1.0;  // the device pixel ratio of the screen shown on
 };
 
 // The status line when "Save replay..." has no round: none was hosted yet.
@@ -102,7 +104,9 @@ class MainWindow : public QMainWindow, public GameHooks {
 
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
-  ChatWindow* Chat() const { return chatWindow_; }
+  // Made when first asked for, as are the dialogs.
+  ChatWindow* Chat();
+  CreatePlayerDialog& CreatePlayer();
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
@@ -142,6 +146,14 @@ class MainWindow : public QMainWindow, public GameHooks {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  ComputerPlayerDialog& ComputerPlayer();
+  VisualOptionsDialog& VisualOptionsBox();
+  KeysDialog& Keys();
+  AboutDialog& About();
+  GameOverDialog& GameOver();
+  ServerOptionsDialog& ServerOptions();
+  SessionDialog& Sessions();
+  ConnectingDialog& Connecting();
   void BuildClientArea();
   void BuildMenus();
   void FormShow();

@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
 // The score panel's headings and the dialog's team buttons: one colour per team.
 TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
   const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
-  const auto* dialog = window->findChild<CreatePlayerDialog*>();
+  const auto* dialog = &window->CreatePlayer();
   ASSERT_NE(dialog, nullptr);
   for (int team = 1; team <= TeamCount; ++team) {
     SCOPED_TRACE(headings[team - 1]);
