@@ -174,8 +174,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     Connecting().done(ConnectingDialog::Failed);
   };
 
-  // SDL's subsystems are started one after the other: the sound thread starts its own.
-  if (options_.Joystick) joysticks_ = std::make_unique<Joysticks>();
+  // Its thread opens SDL meanwhile; the pads start on the first tick after that.
   if (options_.Sound) sound_ = std::make_unique<SoundCues>();
 
   tick_.setInterval(TickMilliseconds);
@@ -205,7 +204,7 @@ VisualOptionsDialog& MainWindow::VisualOptionsBox() {
 KeysDialog& MainWindow::Keys() {
   if (!keysDialog_) {
     keysDialog_ = new KeysDialog(this);
-    if (joysticks_) keysDialog_->SetPadSource([this] { return joysticks_->Pads(); });
+    if (options_.Joystick) keysDialog_->SetPadSource([this] { return joysticks_ ? joysticks_->Pads() : PadStatus{}; });
   }
   return *keysDialog_;
 }
@@ -500,6 +499,7 @@ void MainWindow::PlayCue(Cue cue) {
 // Once a tick, before the game's step: both local players' words and the names drawn while
 // Tab is held come from this one reading, which also takes up the keyboard's taps.
 void MainWindow::SampleLocalInput() {
+  if (options_.Joystick && !joysticks_) joysticks_ = Joysticks::StartWithoutWaiting();
   localInput_ = keyboard_.Sample();
   if (!InputActive() || replay_) {
     localInput_.reset();

@@ -1,8 +1,8 @@
 #include "ui/sound.h"
 
+#include "ui/sdl_library.h"
+
 #include <QFile>
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <utility>
 
@@ -16,7 +16,6 @@ constexpr auto StillSounding = std::chrono::milliseconds(500);
 }  // namespace
 
 SoundCues::SoundCues(std::chrono::milliseconds quietBeforeClosing) : quietBeforeClosing_(quietBeforeClosing) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -30,7 +29,8 @@ SoundCues::~SoundCues() {
   if (!available_) return;
   CloseDevice();
   FreeChunks();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::lock_guard lock(SdlSubsystems());
+  sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundCues::Available() {
@@ -39,12 +39,19 @@ bool SoundCues::Available() {
   return available_;
 }
 
-// On the sound thread: opening the device and converting the cues take a while, and the
-// window does not wait for them.
+// On the sound thread: opening SDL and the device and converting the cues take a while, and
+// the window does not wait for them.
 bool SoundCues::Start() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl_ = Sdl();
+  if (!sdl_) return false;
+  {
+    std::lock_guard lock(SdlSubsystems());
+    sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  }
   if (!OpenDevice()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(SdlSubsystems());
+    sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   for (int i = 0; i < CueCount; ++i) {
@@ -78,16 +85,16 @@ void SoundCues::SetMuted(bool muted) {
 }
 
 bool SoundCues::OpenDevice() {
-  if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferSamples) != 0) return false;
-  Mix_AllocateChannels(channels_);
+  if (sdl_->Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferSamples) != 0) return false;
+  sdl_->Mix_AllocateChannels(channels_);
   deviceOpen_ = true;
   return true;
 }
 
 void SoundCues::CloseDevice() {
   if (!deviceOpen_) return;
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  sdl_->Mix_HaltChannel(-1);
+  sdl_->Mix_CloseAudio();
   deviceOpen_ = false;
 }
 
@@ -95,20 +102,20 @@ void SoundCues::CloseDevice() {
 // another format gets them converted anew.
 void SoundCues::LoadChunks() {
   Format format;
-  Mix_QuerySpec(&format.Frequency, &format.Encoding, &format.Channels);
+  sdl_->Mix_QuerySpec(&format.Frequency, &format.Encoding, &format.Channels);
   if (format == loadedFor_) return;
   FreeChunks();
   for (int i = 0; i < CueCount; ++i) {
     const QByteArray& bytes = waves_[i];
     if (bytes.isEmpty()) continue;
-    chunks_[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
+    chunks_[i] = sdl_->Mix_LoadWAV_RW(sdl_->SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
   }
   loadedFor_ = format;
 }
 
 void SoundCues::FreeChunks() {
   for (Mix_Chunk*& chunk : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) sdl_->Mix_FreeChunk(chunk);
     chunk = nullptr;
   }
   loadedFor_ = {};
@@ -152,19 +159,19 @@ void SoundCues::Serve() {
       setVolume = muted;  // a new device starts at full volume
     }
     if (deviceOpen_) {
-      if (setVolume) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+      if (setVolume) sdl_->Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
       for (size_t i = 0; i < toPlay.size(); ++i)
         for (int copy = 0; copy < toPlay[i] && chunks_[i]; ++copy) {
-          if (Mix_PlayChannel(-1, chunks_[i], 0) >= 0) continue;
+          if (sdl_->Mix_PlayChannelTimed(-1, chunks_[i], 0, -1) >= 0) continue;
           // Every channel is busy: make room for more copies rather than dropping the cue.
           channels_ *= 2;
-          Mix_AllocateChannels(channels_);
-          Mix_PlayChannel(-1, chunks_[i], 0);
+          sdl_->Mix_AllocateChannels(channels_);
+          sdl_->Mix_PlayChannelTimed(-1, chunks_[i], 0, -1);
         }
       const auto now = Clock::now();
       if (anyCue) closeAt = now + quietBeforeClosing_;
       if (now >= closeAt) {
-        if (Mix_Playing(-1) > 0)
+        if (sdl_->Mix_Playing(-1) > 0)
           closeAt = now + StillSounding;
         else
           CloseDevice();

@@ -23,6 +23,8 @@ struct Mix_Chunk;
 
 namespace detonia {
 
+struct SdlLibrary;
+
 class SoundCues {
  public:
   explicit SoundCues(std::chrono::milliseconds quietBeforeClosing = std::chrono::seconds(3));
@@ -56,6 +58,7 @@ class SoundCues {
   void Serve();
 
   const std::chrono::milliseconds quietBeforeClosing_;
+  const SdlLibrary* sdl_ = nullptr;  // set by the sound thread before it opens anything
   std::atomic<bool> deviceOpen_ = false;
   Format loadedFor_;
   std::array<QByteArray, CueCount> waves_;
