@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,7 @@
 #include "ui/view_options.h"
 #include "ui/main_window.h"
 #include "ui/map_editor_window.h"
-#include "ui/qt_draw_target.h"
+#include "ui/pictures.h"
 #include "ui/record_text.h"
 
 namespace {
@@ -68,9 +70,13 @@ std::vector<std::string> Split(const std::string& list) {
 void SetApplicationLook() {
   // The desktop matches the window to its entry and icon by this name.
   QGuiApplication::setDesktopFileName("org.example.detonia");
-  QIcon icon;
-  for (const QString& file : QDir(":/assets/icons").entryList()) icon.addFile(":/assets/icons/" + file);
-  QApplication::setWindowIcon(icon);
+  // The icon in all its sizes is converted for the window system, a good part of showing the
+  // window: it follows straight after the window, not before it.
+  QTimer::singleShot(0, [] {
+    QIcon icon;
+    for (const QImage& picture : detonia::LoadIconPictures()) icon.addPixmap(QPixmap::fromImage(picture));
+    QApplication::setWindowIcon(icon);
+  });
 }
 
 // With no session bus running, D-Bus would start one for the display just to find nothing of
@@ -157,8 +163,8 @@ int main(int argc, char** argv) {
   NoSessionBusLaunch();
   QApplication app(argc, argv);
   detonia::StartDecodingPictures();  // meanwhile the window is built
-  SetApplicationLook();
   detonia::MainWindow window(options);
+  SetApplicationLook();
   window.show();
   return app.exec();
 }

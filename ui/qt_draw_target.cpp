@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
-#include <future>
-#include <mutex>
 
 #include "ui/record_text.h"
 
@@ -20,44 +18,6 @@ constexpr QRgb White = 0xFFFFFFFF;
 constexpr size_t MaxNameStamps = 64;
 
 }  // namespace
-
-namespace {
-
-struct Pictures {
-  QImage Atlas;
-  QImage Title;
-};
-
-Pictures DecodePictures() {
-  Pictures pictures{QImage(":/assets/atlas.png"), QImage(":/assets/title.png")};
-  if (pictures.Atlas.isNull()) {
-    pictures.Atlas = QImage(AtlasColumns * Cell, AtlasRows * Cell, QImage::Format_RGB32);
-    pictures.Atlas.fill(Qt::white);
-  }
-  if (pictures.Title.isNull()) {
-    pictures.Title = QImage(250, 160, QImage::Format_RGB32);
-    pictures.Title.fill(Qt::black);
-  }
-  return pictures;
-}
-
-std::once_flag decodingStarted;
-std::shared_future<Pictures> decoded;
-
-const Pictures& DecodedPictures() {
-  StartDecodingPictures();
-  return decoded.get();
-}
-
-}  // namespace
-
-void StartDecodingPictures() {
-  std::call_once(decodingStarted, [] { decoded = std::async(std::launch::async, DecodePictures).share(); });
-}
-
-// Shared, never written to: a surface that draws into one gets a copy of its own.
-QImage LoadAtlas() { return DecodedPictures().Atlas; }
-QImage LoadTitlePicture() { return DecodedPictures().Title; }
 
 void QtDrawTarget::Initialize(const QImage& atlas, const QImage& title) {
   // The same atlas again (a new surface for the title, full screen): already prepared.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/frame_drawing.h"
+#include "ui/pictures.h"
 
 namespace detonia {
 
@@ -63,12 +64,5 @@ class QtDrawTarget : public DrawTarget {
   QImage ground_;  // RGB32
   QImage view_;    // RGB32
 };
-
-// The pictures that travel inside the program (":/assets/..."), decoded once for the whole
-// run. Decoding starts on a thread of its own at the first call of any of these, so the
-// program may start it early and do other work meanwhile; the loaders wait for it.
-void StartDecodingPictures();
-QImage LoadAtlas();
-QImage LoadTitlePicture();
 
 }  // namespace detonia
