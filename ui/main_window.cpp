@@ -150,9 +150,10 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   setAutoFillBackground(true);
   setMouseTracking(true);
 
-  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
   BuildClientArea();
   BuildMenus();
+  // Last: the pictures may still be decoding meanwhile.
+  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   // The dialogs and the chat window are made when first needed: the window shows sooner.
@@ -174,8 +175,6 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     Connecting().done(ConnectingDialog::Failed);
   };
 
-  // Its thread opens SDL meanwhile; the pads start on the first tick after that.
-  if (options_.Sound) sound_ = std::make_unique<SoundCues>();
 
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
@@ -417,6 +416,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::FormShow() {
+  // Right after the window shows: its thread opens SDL, whose libraries would hold the
+  // program's own loading of what showing the window needs. The pads start on the first tick
+  // after that.
+  if (options_.Sound)
+    QTimer::singleShot(0, this, [this] {
+      sound_ = std::make_unique<SoundCues>();
+      if (mutedBeforeSound_) sound_->SetMuted(*mutedBeforeSound_);
+    });
   startDir_ = QDir::currentPath().toStdString();
   ::detonia::FormShow(state_, *this, options_.Seed);
   const VisualOptions loaded =
@@ -931,7 +938,10 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (!isActiveWindow()) keyboard_.ReleaseAll();
-  if (sound_) sound_->SetMuted(!isActiveWindow());
+  if (sound_)
+    sound_->SetMuted(!isActiveWindow());
+  else
+    mutedBeforeSound_ = !isActiveWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

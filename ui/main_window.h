@@ -206,6 +206,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
+  std::optional<bool> mutedBeforeSound_;  // the window was activated or left before sound_ was made
   LogicalInputs localInput_;  // read once at the start of each tick
   std::string startDir_;
   bool shown_ = false;
