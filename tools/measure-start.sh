@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's start-up: from exec to the first appearance of its window (mapped and viewable,
-# as xdotool sees it), and the CPU time all of its threads took until then. With a second
+# as xdotool sees it), and the CPU time all of its threads, and its main thread alone, took
+# until then. With a second
 # program (another build's, say) both are started in turn, A B A B ..., under the same load, and
 # each one's median is printed.
 #
@@ -44,7 +45,7 @@ cpu_ns() {
   echo $total
 }
 
-# One start: prints "WALL_MS CPU_MS".
+# One start: prints "WALL_MS CPU_MS MAIN_THREAD_CPU_MS".
 start_once() {
   local program=$1 folder began shown cpu
   folder=$(mktemp -d -p "$work")
@@ -54,33 +55,38 @@ start_once() {
   child=$!
   # As often as xdotool can look: each look costs a few milliseconds, the resolution here.
   for _ in $(seq 5000); do
+    kill -0 "$child" 2>/dev/null || break  # it ended without a window
     if xdotool search --onlyvisible --name '^Detonia$' >/dev/null 2>&1; then
       shown=$(date +%s%N)
       cpu=$(cpu_ns "$child")
+      read -r main _ 2>/dev/null <"/proc/$child/schedstat"
       break
     fi
   done
   kill "$child" 2>/dev/null
   wait "$child" 2>/dev/null
+  local status=$?
   child=
-  [[ -n ${shown:-} ]] || { echo "no window from $program" >&2; exit 1; }
-  echo "$(( (shown - began) / 1000000 )) $(( cpu / 1000000 ))"
+  [[ -n ${shown:-} ]] || { echo "no window from $program (it ended with status $status)" >&2; exit 1; }
+  echo "$(( (shown - began) / 1000000 )) $(( cpu / 1000000 )) $(( ${main:-0} / 1000000 ))"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for p in "${programs[@]}"; do start_once "$p" >/dev/null; done  # not counted: the disk cache warms
-declare -A walls cpus
+declare -A walls cpus mains
 for run in $(seq "$runs"); do
   for i in "${!programs[@]}"; do
-    read -r wall cpu < <(start_once "${programs[i]}")
-    echo "run $run, ${programs[i]}: window after $wall ms, CPU $cpu ms"
+    read -r wall cpu main < <(start_once "${programs[i]}")
+    echo "run $run, ${programs[i]}: window after $wall ms, CPU $cpu ms (main thread $main ms)"
     walls[$i]+="$wall "
     cpus[$i]+="$cpu "
+    mains[$i]+="$main "
   done
 done
 for i in "${!programs[@]}"; do
   wall=$(tr ' ' '\n' <<<"${walls[$i]}" | grep . | median)
   cpu=$(tr ' ' '\n' <<<"${cpus[$i]}" | grep . | median)
-  echo "median of $runs, ${programs[i]}: window after $wall ms, CPU $cpu ms until then"
+  main=$(tr ' ' '\n' <<<"${mains[$i]}" | grep . | median)
+  echo "median of $runs, ${programs[i]}: window after $wall ms, CPU $cpu ms until then (main thread $main ms)"
 done
