@@ -63,9 +63,12 @@ const QtDrawTarget::RowSpan& QtDrawTarget::SpanOf(int size, int sourceX, int y) 
 }
 
 void QtDrawTarget::Fit(int width, int height) {
-  ground_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  const QSize size(std::max(width, 1), std::max(height, 1));
+  // An area of the size shown (another map, full screen) keeps the images: freeing and mapping
+  // them anew costs more than their pixels.
+  if (ground_.size() != size || ground_.format() != QImage::Format_RGB32) ground_ = QImage(size, QImage::Format_RGB32);
   ground_.fill(Qt::black);
-  view_ = QImage(ground_.size(), QImage::Format_RGB32);
+  if (view_.size() != size) view_ = QImage(size, QImage::Format_RGB32);
   view_.fill(Qt::black);
 }
 
