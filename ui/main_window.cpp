@@ -176,6 +176,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   };
 
 
+  KeepComeBackTexts();
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::Tick);
@@ -433,6 +434,7 @@ void MainWindow::FormShow() {
   state_.PlaySounds = loaded.PlaySounds;
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
+  KeepComeBackTexts();
   zoom_ = LoadZoom(startDir_);
   zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
   InitializeSurface();
@@ -670,21 +672,23 @@ void MainWindow::ShowError(const std::string& text) {
   QTimer::singleShot(0, this, [this, text] { ShowErrorBox(QString::fromLocal8Bit(text.c_str())); });
 }
 
-void MainWindow::DrawFrame() {
-  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
-  ++frames_;
-  std::array<std::string, LocalPlayerCount + 1> comeBack;
+// Worked out when the keys change rather than every frame.
+void MainWindow::KeepComeBackTexts() {
   for (int local = 1; local <= LocalPlayerCount; ++local) {
     const ActionBindings& action = keysFile_.Keys.At(local, KeyAction::ActionOne);
     std::string caption;
     for (const PhysicalKey& key : action.Keys)
       if (caption.empty() && !key.Empty()) caption = KeyCaption(key);
     if (caption.empty() && action.Pad != PadButton::None) caption = PadCaption(action.Pad);
-    comeBack[local] = RecordText(QString::fromStdString(caption), NameCapacity * 2);
-    comeBack[local] = ComeBackText(comeBack[local]);
+    comeBack_[local] = ComeBackText(RecordText(QString::fromStdString(caption), NameCapacity * 2));
   }
+}
+
+void MainWindow::DrawFrame() {
+  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
+  ++frames_;
   const bool tabHeld = NamesHeld(localInput_);
-  const std::vector<ViewText> texts = ViewTexts(state_, comeBack, tabHeld, notes_, frames_, drawing_);
+  const std::vector<ViewText> texts = ViewTexts(state_, comeBack_, tabHeld, notes_, frames_, drawing_);
   ShowChanges(DrawChangedFrame(state_, drawing_, tabHeld, frameMemory_, texts));
 }
 
@@ -794,6 +798,7 @@ void MainWindow::KeysClick() {
   if (RunDialog(dialog) != QDialog::Accepted) return;
   keysFile_.Keys = dialog.Assignment();
   keyboard_.SetAssignment(keysFile_.Keys);
+  KeepComeBackTexts();
   if (!UpdateKeysFile(startDir_, [this](KeysFile& file) { file.Keys = keysFile_.Keys; }))
     ShowErrorBox(QString("The keys could not be saved in %1.").arg(QString::fromStdString(startDir_) + "/" + KeysFileName));
 }

@@ -186,6 +186,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void SizeView();
   void KeepOnScreen();
   bool InputActive() const;
+  void KeepComeBackTexts();  // keysFile_.Keys changed
   void SampleLocalInput();
   void ShowChanges(const FrameChanges& changes);
   void ShowScoreLabels(const ScoreLabels& labels);
@@ -204,6 +205,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   int64_t frames_ = 0;            // frames drawn, the clock of the notes
   KeyboardState keyboard_;
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
+  std::array<std::string, LocalPlayerCount + 1> comeBack_;  // what the view tells a dead local player
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
   std::optional<bool> mutedBeforeSound_;  // the window was activated or left before sound_ was made
