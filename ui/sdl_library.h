@@ -12,8 +12,8 @@
 namespace detonia {
 
 #define DETONIA_SDL_FUNCTIONS(X)                                                                      \
-  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_PeepEvents)    \
-  X(SDL_FlushEvents) X(SDL_NumJoysticks) X(SDL_JoystickEventState) X(SDL_JoystickGetDeviceInstanceID) \
+  X(SDL_SetHint) X(SDL_TLSCleanup) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem)    \
+  X(SDL_PeepEvents) X(SDL_FlushEvents) X(SDL_NumJoysticks) X(SDL_JoystickEventState) X(SDL_JoystickGetDeviceInstanceID) \
   X(SDL_JoystickOpen) X(SDL_JoystickClose) X(SDL_JoystickGetAttached) X(SDL_JoystickNumAxes)          \
   X(SDL_JoystickGetAxis) X(SDL_JoystickNumHats) X(SDL_JoystickGetHat) X(SDL_JoystickNumButtons)       \
   X(SDL_JoystickGetButton) X(SDL_IsGameController) X(SDL_GameControllerEventState)                    \

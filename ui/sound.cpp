@@ -16,7 +16,11 @@ constexpr auto StillSounding = std::chrono::milliseconds(500);
 }  // namespace
 
 SoundCues::SoundCues(std::chrono::milliseconds quietBeforeClosing) : quietBeforeClosing_(quietBeforeClosing) {
-  thread_ = std::thread([this] { Serve(); });
+  thread_ = std::thread([this] {
+    Serve();
+    // SDL keeps its error text and such per thread; only its own threads free theirs.
+    if (sdl_) sdl_->SDL_TLSCleanup();
+  });
 }
 
 SoundCues::~SoundCues() {
