@@ -175,7 +175,6 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     Connecting().done(ConnectingDialog::Failed);
   };
 
-
   KeepComeBackTexts();
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
