@@ -1,8 +1,8 @@
 #include "ui/joystick.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+
+#include "ui/sdl_library.h"
 
 namespace detonia {
 
@@ -29,27 +29,27 @@ constexpr std::pair<SDL_GameControllerButton, PadButton> ControllerButtons[] = {
 
 // What the pad holds, and the buttons pressed since the last reading (`taps`, bit n for SDL's
 // button n) as if still held, so a press and release between two ticks still counts once.
-PadReading ReadPad(SDL_GameController* pad, uint32_t taps = 0) {
+PadReading ReadPad(const SdlLibrary& library, SDL_GameController* pad, uint32_t taps = 0) {
   PadReading reading;
   for (const auto& [sdl, button] : ControllerButtons)
-    if (SDL_GameControllerGetButton(pad, sdl) || (taps >> sdl & 1)) reading.Buttons[static_cast<size_t>(button)] = true;
-  reading.LeftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-  reading.LeftY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-  reading.LeftTrigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-  reading.RightTrigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    if (library.SDL_GameControllerGetButton(pad, sdl) || (taps >> sdl & 1)) reading.Buttons[static_cast<size_t>(button)] = true;
+  reading.LeftX = library.SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  reading.LeftY = library.SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  reading.LeftTrigger = library.SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  reading.RightTrigger = library.SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
   return reading;
 }
 
-JoystickReading ReadJoystick(SDL_Joystick* joystick, uint32_t taps) {
+JoystickReading ReadJoystick(const SdlLibrary& library, SDL_Joystick* joystick, uint32_t taps) {
   JoystickReading reading;
-  if (SDL_JoystickNumAxes(joystick) >= 2) {
-    reading.AxisX = SDL_JoystickGetAxis(joystick, 0);
-    reading.AxisY = SDL_JoystickGetAxis(joystick, 1);
+  if (library.SDL_JoystickNumAxes(joystick) >= 2) {
+    reading.AxisX = library.SDL_JoystickGetAxis(joystick, 0);
+    reading.AxisY = library.SDL_JoystickGetAxis(joystick, 1);
   }
-  if (SDL_JoystickNumHats(joystick) >= 1) reading.Hat = SDL_JoystickGetHat(joystick, 0);
-  const int buttons = SDL_JoystickNumButtons(joystick);
+  if (library.SDL_JoystickNumHats(joystick) >= 1) reading.Hat = library.SDL_JoystickGetHat(joystick, 0);
+  const int buttons = library.SDL_JoystickNumButtons(joystick);
   for (int b = 0; b < buttons; ++b)
-    reading.Buttons.push_back(SDL_JoystickGetButton(joystick, b) != 0 || (b < 32 && (taps >> b & 1)));
+    reading.Buttons.push_back(library.SDL_JoystickGetButton(joystick, b) != 0 || (b < 32 && (taps >> b & 1)));
   return reading;
 }
 
@@ -66,39 +66,59 @@ LogicalInputs LogicalInputsFromJoystick(const JoystickReading& reading) {
   return inputs;
 }
 
-Joysticks::Joysticks() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+Joysticks::Joysticks() : sdl_(Sdl()) {
+  if (!sdl_) return;
+  std::lock_guard lock(SdlSubsystems());
+  Start();
+}
+
+Joysticks::Joysticks(Unstarted) {}
+
+std::unique_ptr<Joysticks> Joysticks::StartWithoutWaiting() {
+  if (!SdlLoadingDone()) return nullptr;
+  std::unique_lock lock(SdlSubsystems(), std::try_to_lock);
+  if (!lock) return nullptr;
+  std::unique_ptr<Joysticks> joysticks(new Joysticks(Unstarted{}));
+  joysticks->sdl_ = Sdl();
+  if (joysticks->sdl_) joysticks->Start();
+  return joysticks;
+}
+
+void Joysticks::Start() {
+  sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ready_ = sdl_->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!ready_) return;
   // Polled every tick; the queue only tells of the button presses in between.
-  SDL_JoystickEventState(SDL_ENABLE);
-  SDL_GameControllerEventState(SDL_ENABLE);
+  sdl_->SDL_JoystickEventState(SDL_ENABLE);
+  sdl_->SDL_GameControllerEventState(SDL_ENABLE);
   Update();
 }
 
 Joysticks::~Joysticks() {
   for (Device& device : open_) Close(device);
-  if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (!ready_) return;
+  std::lock_guard lock(SdlSubsystems());
+  sdl_->SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void Joysticks::Close(Device& device) {
   if (device.Controller) {
-    SDL_GameControllerClose(device.Controller);
+    sdl_->SDL_GameControllerClose(device.Controller);
   } else if (device.Joystick) {
-    SDL_JoystickClose(device.Joystick);
+    sdl_->SDL_JoystickClose(device.Joystick);
   }
   device = Device{};
 }
 
 // Closes what went away, opens what came, and gives new pads to players without one.
 void Joysticks::Update() {
-  SDL_GameControllerUpdate();  // also notices devices plugged in or pulled out
+  sdl_->SDL_GameControllerUpdate();  // also notices devices plugged in or pulled out
   std::vector<int32_t> present;
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) present.push_back(SDL_JoystickGetDeviceInstanceID(i));
+  for (int i = 0; i < sdl_->SDL_NumJoysticks(); ++i) present.push_back(sdl_->SDL_JoystickGetDeviceInstanceID(i));
   for (Device& device : open_) {
     const bool gone = std::find(present.begin(), present.end(), device.Id) == present.end() ||
-                      !SDL_JoystickGetAttached(device.Joystick);
+                      !sdl_->SDL_JoystickGetAttached(device.Joystick);
     if (gone) Close(device);
   }
   std::erase_if(open_, [](const Device& device) { return device.Joystick == nullptr; });
@@ -110,16 +130,16 @@ void Joysticks::Update() {
                        std::any_of(open_.begin(), open_.end(), [&](const Device& d) { return d.Id == id; });
     if (known || id < 0) continue;
     Device device{id, nullptr, nullptr};
-    if (SDL_IsGameController(i)) {
-      device.Controller = SDL_GameControllerOpen(i);
-      if (device.Controller) device.Joystick = SDL_GameControllerGetJoystick(device.Controller);
+    if (sdl_->SDL_IsGameController(i)) {
+      device.Controller = sdl_->SDL_GameControllerOpen(i);
+      if (device.Controller) device.Joystick = sdl_->SDL_GameControllerGetJoystick(device.Controller);
     } else {
-      device.Joystick = SDL_JoystickOpen(i);
+      device.Joystick = sdl_->SDL_JoystickOpen(i);
     }
     if (device.Joystick) {
       open_.push_back(device);
     } else {
-      if (device.Controller) SDL_GameControllerClose(device.Controller);
+      if (device.Controller) sdl_->SDL_GameControllerClose(device.Controller);
       failed_.insert(id);
     }
   }
@@ -135,7 +155,7 @@ void Joysticks::Update() {
 // joystick's as its own. Nothing else of the queue is wanted, so it is emptied.
 void Joysticks::TakeInPresses() {
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN) > 0) {
+  while (sdl_->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN) > 0) {
     const bool controller = event.type == SDL_CONTROLLERBUTTONDOWN;
     if (!controller && event.type != SDL_JOYBUTTONDOWN) continue;
     const int32_t id = controller ? event.cbutton.which : event.jbutton.which;
@@ -144,7 +164,7 @@ void Joysticks::TakeInPresses() {
     if (device == open_.end() || (device->Controller != nullptr) != controller || button >= 32) continue;
     presses_[id] |= uint32_t(1) << button;
   }
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  sdl_->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 const Joysticks::Device* Joysticks::PadOf(int player) const {
@@ -156,7 +176,7 @@ const Joysticks::Device* Joysticks::PadOf(int player) const {
 
 PadButtons Joysticks::PadHeld(int player) const {
   const Device* pad = PadOf(player);
-  return pad ? HeldPadButtons(ReadPad(pad->Controller)) : PadButtons();
+  return pad ? HeldPadButtons(ReadPad(*sdl_, pad->Controller)) : PadButtons();
 }
 
 LogicalInputs Joysticks::Read(const KeyAssignment& assignment) {
@@ -164,10 +184,10 @@ LogicalInputs Joysticks::Read(const KeyAssignment& assignment) {
   if (!ready_) return inputs;
   Update();
   for (const Device& device : open_)
-    if (!device.Controller) inputs |= LogicalInputsFromJoystick(ReadJoystick(device.Joystick, presses_[device.Id]));
+    if (!device.Controller) inputs |= LogicalInputsFromJoystick(ReadJoystick(*sdl_, device.Joystick, presses_[device.Id]));
   for (int player = 1; player <= AssignedPlayers; ++player)
     if (const Device* pad = PadOf(player))
-      inputs |= InputsForPad(assignment, player, HeldPadButtons(ReadPad(pad->Controller, presses_[pad->Id])));
+      inputs |= InputsForPad(assignment, player, HeldPadButtons(ReadPad(*sdl_, pad->Controller, presses_[pad->Id])));
   presses_.clear();
   return inputs;
 }
@@ -179,7 +199,7 @@ PadStatus Joysticks::Pads() {
   for (int player = 1; player <= AssignedPlayers; ++player) {
     const Device* pad = PadOf(player);
     if (!pad) continue;
-    const char* name = SDL_GameControllerName(pad->Controller);
+    const char* name = sdl_->SDL_GameControllerName(pad->Controller);
     status.Names[player - 1] = name && *name ? name : "Gamepad";
     status.Held[player - 1] = PadHeld(player);
   }

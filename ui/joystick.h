@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct _SDL_Joystick;
 struct _SDL_GameController;
 
 namespace detonia {
+
+struct SdlLibrary;
 
 // One plain joystick's state as SDL reports it: axes -32768..32767, hat bits, buttons from 0.
 struct JoystickReading {
@@ -39,7 +42,11 @@ struct PadStatus {
 
 class Joysticks {
  public:
+  // Waits for SDL to be opened.
   Joysticks();
+  // Null while SDL is still being opened or another of its subsystems being started: a window
+  // asks again on its next tick rather than wait.
+  static std::unique_ptr<Joysticks> StartWithoutWaiting();
   ~Joysticks();
   Joysticks(const Joysticks&) = delete;
   Joysticks& operator=(const Joysticks&) = delete;
@@ -55,12 +62,16 @@ class Joysticks {
     _SDL_Joystick* Joystick = nullptr;
     _SDL_GameController* Controller = nullptr;  // set for a pad
   };
+  struct Unstarted {};
+  explicit Joysticks(Unstarted);
+  void Start();  // with the subsystems' lock held
   void Update();
   void TakeInPresses();
   void Close(Device& device);
   PadButtons PadHeld(int player) const;
   const Device* PadOf(int player) const;
 
+  const SdlLibrary* sdl_ = nullptr;
   bool ready_ = false;
   std::vector<Device> open_;
   std::set<int32_t> failed_;  // devices that would not open; not tried again

@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "net/dedicated_server.h"
 #include "net/enet_session.h"
@@ -23,6 +28,7 @@
 #include "ui/view_options.h"
 #include "ui/main_window.h"
 #include "ui/map_editor_window.h"
+#include "ui/pictures.h"
 #include "ui/record_text.h"
 
 namespace {
@@ -64,15 +70,32 @@ std::vector<std::string> Split(const std::string& list) {
 void SetApplicationLook() {
   // The desktop matches the window to its entry and icon by this name.
   QGuiApplication::setDesktopFileName("org.example.detonia");
-  QIcon icon;
-  for (const QString& file : QDir(":/assets/icons").entryList()) icon.addFile(":/assets/icons/" + file);
-  QApplication::setWindowIcon(icon);
+  // The icon in all its sizes is converted for the window system, a good part of showing the
+  // window: it follows straight after the window, not before it.
+  QTimer::singleShot(0, [] {
+    QIcon icon;
+    for (const QImage& picture : detonia::LoadIconPictures()) icon.addPixmap(QPixmap::fromImage(picture));
+    QApplication::setWindowIcon(icon);
+  });
+}
+
+// With no session bus running, D-Bus would start one for the display just to find nothing of
+// ours on it, a process launched and waited for on every start. A desktop session always says
+// where its bus is (the variable, or the bus in the user's runtime folder); then nothing
+// changes.
+void NoSessionBusLaunch() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string folder = runtime && *runtime ? runtime : "/run/user/" + std::to_string(getuid());
+  // Where D-Bus looks by itself before launching one; if nothing is there, asking fails at once.
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 0);
 }
 
 // The editor alone; "Test play" opens a game window when it needs one.
 int RunMapEditor(int argc, char** argv, const std::vector<std::string>& arguments) {
   if (arguments.size() > 2 || arguments[0] != "--edit" || (arguments.size() == 2 && arguments[1].starts_with("--")))
     return Usage("--edit takes at most one map and no other option");
+  NoSessionBusLaunch();
   QApplication app(argc, argv);
   SetApplicationLook();
   detonia::MapEditorWindow editor;
@@ -137,9 +160,11 @@ int main(int argc, char** argv) {
     if (options.PlayerName.empty()) return Usage("--join needs --name NAME");
   }
 
+  NoSessionBusLaunch();
   QApplication app(argc, argv);
-  SetApplicationLook();
+  detonia::StartDecodingPictures();  // meanwhile the window is built
   detonia::MainWindow window(options);
+  SetApplicationLook();
   window.show();
   return app.exec();
 }

@@ -87,6 +87,7 @@ QFrame* BlackPanel(QWidget* parent) {
 }  // namespace
 
 GameView::GameView(const QtDrawTarget& target, QWidget* parent) : QWidget(parent), target_(target) {
+  ratio_ = devicePixelRatioF();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -94,12 +95,20 @@ GameView::GameView(const QtDrawTarget& target, QWidget* parent) : QWidget(parent
 
 void GameView::SetZoom(int zoom) {
   zoom_ = zoom;
-  const double ratio = devicePixelRatioF();
-  setFixedSize(ScaledViewSize(target_.ViewSize(), DeviceScale(zoom_, ratio), ratio));
+  ratio_ = devicePixelRatioF();
+  setFixedSize(ScaledViewSize(target_.ViewSize(), DeviceScale(zoom_, ratio_), ratio_));
+}
+
+// Asking the window for its pixel ratio is dear next to a still frame, which asks 33 times a
+// second: it is kept, and taken anew when the view moves to another screen.
+bool GameView::event(QEvent* event) {
+  if (event->type() == QEvent::ScreenChangeInternal) ratio_ = devicePixelRatioF();
+  return QWidget::event(event);
 }
 
 void GameView::UpdateImageRects(const std::vector<PixelRect>& rects) {
-  const double factor = DeviceScale(zoom_, devicePixelRatioF()) / devicePixelRatioF();
+  if (rects.empty()) return;
+  const double factor = DeviceScale(zoom_, ratio_) / ratio_;
   const QRectF shown(QPointF(0, 0), QSizeF(target_.ViewSize()) * factor);
   QRegion region;
   for (const PixelRect& rect : rects) {
@@ -115,7 +124,7 @@ void GameView::UpdateImageRects(const std::vector<PixelRect>& rects) {
 void GameView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QImage& image = target_.View();
-  const double ratio = devicePixelRatioF();
+  const double ratio = ratio_;
   const int scale = DeviceScale(zoom_, ratio);
   if (scale == 1 && ratio == 1.0) {
     for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), image, part);
@@ -142,38 +151,19 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   setAutoFillBackground(true);
   setMouseTracking(true);
 
-  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
   BuildClientArea();
   BuildMenus();
+  // Last: the pictures may still be decoding meanwhile.
+  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  createDialog_ = new CreatePlayerDialog(this);
-  botDialog_ = new ComputerPlayerDialog(this);
-  optionsDialog_ = new VisualOptionsDialog(this);
-  keysDialog_ = new KeysDialog(this);
-  aboutDialog_ = new AboutDialog(this);
-  gameOverDialog_ = new GameOverDialog(this);
-  serverDialog_ = new ServerOptionsDialog(this);
-  sessionDialog_ = new SessionDialog(this);
-  if (!options_.DiscoveryTargets.empty()) sessionDialog_->SetDiscoveryTargets(options_.DiscoveryTargets);
-  if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(ShownText(options_.PlayerName));
-  chatWindow_ = new ChatWindow(this);
-  chatWindow_->SendLine = [this](const MsgChat& line) { loop_.SendChat(line); };
-  chatWindow_->OwnName = [this] {
-    Session* session = CurrentSession();
-    return session ? session->OwnPlayer().Name : std::string("Not connected");
-  };
-  loop_.ShowChat = [this](const MsgChat& line) { chatWindow_->ShowReceived(line); };
-  connectingDialog_ = new ConnectingDialog(this);
-  // Cancel gives the join up at once; nothing else changes.
-  connect(connectingDialog_, &QDialog::rejected, this, [this] {
-    if (loop_.Connecting()) LeaveSession();
-  });
+  // The dialogs and the chat window are made when first needed: the window shows sooner.
+  loop_.ShowChat = [this](const MsgChat& line) { Chat()->ShowReceived(line); };
   // These come from inside the receive loop, where the session's socket may just have closed:
   // it is let go before anything can open a dialog.
   loop_.Joined = [this] {
     WatchSession();
-    if (awaitingJoin_) connectingDialog_->accept();
+    if (awaitingJoin_) Connecting().accept();
   };
   loop_.SessionLost = [this] { WatchSession(); };
   loop_.JoinFailed = [this](const std::string& why) {
@@ -183,15 +173,10 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
       return;
     }
     joinFailure_ = why;
-    connectingDialog_->done(ConnectingDialog::Failed);
+    Connecting().done(ConnectingDialog::Failed);
   };
 
-  if (options_.Sound) sound_ = std::make_unique<SoundCues>();
-  if (options_.Joystick) {
-    joysticks_ = std::make_unique<Joysticks>();
-    keysDialog_->SetPadSource([this] { return joysticks_->Pads(); });
-  }
-
+  KeepComeBackTexts();
   tick_.setInterval(TickMilliseconds);
   tick_.setTimerType(Qt::PreciseTimer);
   connect(&tick_, &QTimer::timeout, this, &MainWindow::Tick);
@@ -200,6 +185,76 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+CreatePlayerDialog& MainWindow::CreatePlayer() {
+  if (!createDialog_) createDialog_ = new CreatePlayerDialog(this);
+  return *createDialog_;
+}
+
+ComputerPlayerDialog& MainWindow::ComputerPlayer() {
+  if (!botDialog_) botDialog_ = new ComputerPlayerDialog(this);
+  return *botDialog_;
+}
+
+VisualOptionsDialog& MainWindow::VisualOptionsBox() {
+  if (!optionsDialog_) optionsDialog_ = new VisualOptionsDialog(this);
+  return *optionsDialog_;
+}
+
+KeysDialog& MainWindow::Keys() {
+  if (!keysDialog_) {
+    keysDialog_ = new KeysDialog(this);
+    if (options_.Joystick) keysDialog_->SetPadSource([this] { return joysticks_ ? joysticks_->Pads() : PadStatus{}; });
+  }
+  return *keysDialog_;
+}
+
+AboutDialog& MainWindow::About() {
+  if (!aboutDialog_) aboutDialog_ = new AboutDialog(this);
+  return *aboutDialog_;
+}
+
+GameOverDialog& MainWindow::GameOver() {
+  if (!gameOverDialog_) gameOverDialog_ = new GameOverDialog(this);
+  return *gameOverDialog_;
+}
+
+ServerOptionsDialog& MainWindow::ServerOptions() {
+  if (!serverDialog_) serverDialog_ = new ServerOptionsDialog(this);
+  return *serverDialog_;
+}
+
+SessionDialog& MainWindow::Sessions() {
+  if (!sessionDialog_) {
+    sessionDialog_ = new SessionDialog(this);
+    if (!options_.DiscoveryTargets.empty()) sessionDialog_->SetDiscoveryTargets(options_.DiscoveryTargets);
+    if (!options_.PlayerName.empty()) sessionDialog_->SetPlayerName(ShownText(options_.PlayerName));
+  }
+  return *sessionDialog_;
+}
+
+ConnectingDialog& MainWindow::Connecting() {
+  if (!connectingDialog_) {
+    connectingDialog_ = new ConnectingDialog(this);
+    // Cancel gives the join up at once; nothing else changes.
+    connect(connectingDialog_, &QDialog::rejected, this, [this] {
+      if (loop_.Connecting()) LeaveSession();
+    });
+  }
+  return *connectingDialog_;
+}
+
+ChatWindow* MainWindow::Chat() {
+  if (!chatWindow_) {
+    chatWindow_ = new ChatWindow(this);
+    chatWindow_->SendLine = [this](const MsgChat& line) { loop_.SendChat(line); };
+    chatWindow_->OwnName = [this] {
+      Session* session = CurrentSession();
+      return session ? session->OwnPlayer().Name : std::string("Not connected");
+    };
+  }
+  return chatWindow_;
+}
 
 void MainWindow::BuildClientArea() {
   client_ = new QWidget(this);
@@ -362,12 +417,22 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::FormShow() {
+  // Right after the window shows: its thread opens SDL, whose libraries would hold the
+  // program's own loading of what showing the window needs. The pads start on the first tick
+  // after that.
+  if (options_.Sound)
+    QTimer::singleShot(0, this, [this] {
+      sound_ = std::make_unique<SoundCues>();
+      sound_->SetVolume(volume_);
+      if (mutedBeforeSound_) sound_->SetMuted(*mutedBeforeSound_);
+    });
   startDir_ = QDir::currentPath().toStdString();
   ::detonia::FormShow(state_, *this, options_.Seed);
   // Without a file, the options' own defaults.
   ApplyVisual(LoadOptions(startDir_, VisualOptions{}));
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
+  KeepComeBackTexts();
   zoom_ = LoadZoom(startDir_);
   zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
   InitializeSurface();
@@ -384,7 +449,7 @@ void MainWindow::FormShow() {
     QTimer::singleShot(0, this, [this, join] {
       if (OpenSession(false, HostOptions{}, join) != OpenOutcome::Failed) return;
       // The user corrects what was tried, or gives up.
-      sessionDialog_->PrepareJoin(join);
+      Sessions().PrepareJoin(join);
       StartMultiplayerClick();
     });
   }
@@ -441,6 +506,7 @@ void MainWindow::PlayCue(Cue cue) {
 // Once a tick, before the game's step: both local players' words and the names drawn while
 // Tab is held come from this one reading, which also takes up the keyboard's taps.
 void MainWindow::SampleLocalInput() {
+  if (options_.Joystick && !joysticks_) joysticks_ = Joysticks::StartWithoutWaiting();
   localInput_ = keyboard_.Sample();
   if (!InputActive() || replay_) {
     localInput_.reset();
@@ -590,13 +656,13 @@ void MainWindow::ShowGameOver(const GameOverRanking& ranking) {
     return;
   }
   if (state_.ClientRole) {
-    gameOverDialog_->SetRanking(ranking);
-    RunDialog(*gameOverDialog_);
+    GameOver().SetRanking(ranking);
+    RunDialog(GameOver());
     return;
   }
   QTimer::singleShot(0, this, [this, ranking] {
-    gameOverDialog_->SetRanking(ranking);
-    RunDialog(*gameOverDialog_);
+    GameOver().SetRanking(ranking);
+    RunDialog(GameOver());
   });
 }
 
@@ -604,21 +670,23 @@ void MainWindow::ShowError(const std::string& text) {
   QTimer::singleShot(0, this, [this, text] { ShowErrorBox(QString::fromLocal8Bit(text.c_str())); });
 }
 
-void MainWindow::DrawFrame() {
-  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
-  ++frames_;
-  std::array<std::string, LocalPlayerCount + 1> comeBack;
+// Worked out when the keys change rather than every frame.
+void MainWindow::KeepComeBackTexts() {
   for (int local = 1; local <= LocalPlayerCount; ++local) {
     const ActionBindings& action = keysFile_.Keys.At(local, KeyAction::ActionOne);
     std::string caption;
     for (const PhysicalKey& key : action.Keys)
       if (caption.empty() && !key.Empty()) caption = KeyCaption(key);
     if (caption.empty() && action.Pad != PadButton::None) caption = PadCaption(action.Pad);
-    comeBack[local] = RecordText(QString::fromStdString(caption), NameCapacity * 2);
-    comeBack[local] = ComeBackText(comeBack[local]);
+    comeBack_[local] = ComeBackText(RecordText(QString::fromStdString(caption), NameCapacity * 2));
   }
+}
+
+void MainWindow::DrawFrame() {
+  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
+  ++frames_;
   const bool tabHeld = NamesHeld(localInput_);
-  const std::vector<ViewText> texts = ViewTexts(state_, comeBack, tabHeld, notes_, frames_, drawing_);
+  const std::vector<ViewText> texts = ViewTexts(state_, comeBack_, tabHeld, notes_, frames_, drawing_);
   ShowChanges(DrawChangedFrame(state_, drawing_, tabHeld, frameMemory_, texts));
 }
 
@@ -663,11 +731,11 @@ void MainWindow::CreateClick(int localPlayer) {
   }
   std::array<bool, TeamCount> present{};
   for (int team = 1; team <= TeamCount; ++team) present[team - 1] = TeamInArea(state_.Area, team);
-  createDialog_->PrepareTeams(present);
-  if (Session* session = CurrentSession()) createDialog_->SetPlayerName(ShownText(session->OwnPlayer().Name));
-  if (RunDialog(*createDialog_) != QDialog::Accepted) return;
-  loop_.CreateLocal(localPlayer, RecordText(createDialog_->PlayerName(), NameCapacity), createDialog_->Team(),
-                    createDialog_->PlayerClass());
+  CreatePlayerDialog& dialog = CreatePlayer();
+  dialog.PrepareTeams(present);
+  if (Session* session = CurrentSession()) dialog.SetPlayerName(ShownText(session->OwnPlayer().Name));
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  loop_.CreateLocal(localPlayer, RecordText(dialog.PlayerName(), NameCapacity), dialog.Team(), dialog.PlayerClass());
 }
 
 void MainWindow::AddBotClick() {
@@ -683,10 +751,10 @@ void MainWindow::AddBotClick() {
   }
   std::array<bool, TeamCount> present{};
   for (int t = 1; t <= TeamCount; ++t) present[t - 1] = TeamInArea(state_.Area, t);
-  botDialog_->Prepare(present, team, [this](int t) { return ShownText(ProposeBotName(state_, t)); });
-  if (RunDialog(*botDialog_) != QDialog::Accepted) return;
-  loop_.AddBot(RecordText(botDialog_->PlayerName(), NameCapacity), botDialog_->Team(), botDialog_->PlayerClass(),
-               botDialog_->Level());
+  ComputerPlayerDialog& dialog = ComputerPlayer();
+  dialog.Prepare(present, team, [this](int t) { return ShownText(ProposeBotName(state_, t)); });
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  loop_.AddBot(RecordText(dialog.PlayerName(), NameCapacity), dialog.Team(), dialog.PlayerClass(), dialog.Level());
 }
 
 void MainWindow::LoadMapClick() {
@@ -712,9 +780,10 @@ void MainWindow::SaveReplayClick() {
 }
 
 void MainWindow::OptionsClick() {
-  optionsDialog_->SetOptions(Visual());
-  if (RunDialog(*optionsDialog_) != QDialog::Accepted) return;
-  ApplyVisual(optionsDialog_->Options());
+  VisualOptionsDialog& dialog = VisualOptionsBox();
+  dialog.SetOptions(Visual());
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  ApplyVisual(dialog.Options());
 }
 
 VisualOptions MainWindow::Visual() const {
@@ -742,20 +811,22 @@ void MainWindow::ApplyVisual(const VisualOptions& options) {
 
 // Taken on "Ok" and saved at once; the file's options stay as they are.
 void MainWindow::KeysClick() {
-  keysDialog_->SetAssignment(keysFile_.Keys);
-  if (RunDialog(*keysDialog_) != QDialog::Accepted) return;
-  keysFile_.Keys = keysDialog_->Assignment();
+  KeysDialog& dialog = Keys();
+  dialog.SetAssignment(keysFile_.Keys);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  keysFile_.Keys = dialog.Assignment();
   keyboard_.SetAssignment(keysFile_.Keys);
+  KeepComeBackTexts();
   if (!UpdateKeysFile(startDir_, [this](KeysFile& file) { file.Keys = keysFile_.Keys; }))
     ShowErrorBox(QString("The keys could not be saved in %1.").arg(QString::fromStdString(startDir_) + "/" + KeysFileName));
 }
 
-void MainWindow::AboutClick() { RunDialog(*aboutDialog_); }
+void MainWindow::AboutClick() { RunDialog(About()); }
 
 void MainWindow::StartMultiplayerClick() {
-  if (CurrentSession() || loop_.Connecting() || RunDialog(*sessionDialog_) != QDialog::Accepted) return;
-  const bool host = sessionDialog_->ChosenMode() == SessionDialog::Mode::Host;
-  OpenSession(host, sessionDialog_->HostChoice(), sessionDialog_->JoinChoice());
+  if (CurrentSession() || loop_.Connecting() || RunDialog(Sessions()) != QDialog::Accepted) return;
+  const bool host = Sessions().ChosenMode() == SessionDialog::Mode::Host;
+  OpenSession(host, Sessions().HostChoice(), Sessions().JoinChoice());
 }
 
 MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
@@ -764,10 +835,10 @@ MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& ho
   std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
   WatchSession();
   if (error.empty() && !host) {
-    connectingDialog_->SetTarget(joinOptions.Address, joinOptions.Port);
+    Connecting().SetTarget(joinOptions.Address, joinOptions.Port);
     joinFailure_.clear();
     awaitingJoin_ = true;
-    const int result = RunDialog(*connectingDialog_);
+    const int result = RunDialog(Connecting());
     awaitingJoin_ = false;
     if (result == QDialog::Rejected) {
       if (loop_.Connecting()) LeaveSession();
@@ -800,9 +871,10 @@ void MainWindow::LeaveSession() {
 }
 
 void MainWindow::ServerClick() {
-  serverDialog_->Load(state_.Settings);
-  if (RunDialog(*serverDialog_) != QDialog::Accepted) return;
-  loop_.ApplyOptions(serverDialog_->Chosen(state_.Settings.KillsLimit));
+  ServerOptionsDialog& dialog = ServerOptions();
+  dialog.Load(state_.Settings);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  loop_.ApplyOptions(dialog.Chosen(state_.Settings.KillsLimit));
 }
 
 void MainWindow::AttachMapEditor(MapEditorWindow* editor) { editor_ = editor; }
@@ -824,7 +896,7 @@ void MainWindow::MapEditorClick() {
 
 void MainWindow::ChatClick() {
   state_.ChatRecipient = 0;
-  chatWindow_->ShowAndRaise();
+  Chat()->ShowAndRaise();
 }
 
 // Full screen is a borderless window covering the screen with the view in its centre; the
@@ -881,7 +953,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   SaveOptions(startDir_, Visual());
   LeaveSession();
   tick_.stop();
-  chatWindow_->close();
+  if (chatWindow_) chatWindow_->close();
   event->accept();
 }
 
@@ -889,7 +961,10 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (!isActiveWindow()) keyboard_.ReleaseAll();
-  if (sound_) sound_->SetMuted(!isActiveWindow());
+  if (sound_)
+    sound_->SetMuted(!isActiveWindow());
+  else
+    mutedBeforeSound_ = !isActiveWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -66,12 +66,14 @@ class GameView : public QWidget {
   void MouseMoved();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   const QtDrawTarget& target_;
   int zoom_ = 1;
+  double ratio_ = 1.0;  // the device pixel ratio of the screen shown on
 };
 
 // The status line when "Save replay..." has no round: none was hosted yet.
@@ -106,7 +108,9 @@ class MainWindow : public QMainWindow, public GameHooks {
 
   Session* CurrentSession() const { return loop_.Current(); }
   HostLoop& Loop() { return loop_; }
-  ChatWindow* Chat() const { return chatWindow_; }
+  // Made when first asked for, as are the dialogs.
+  ChatWindow* Chat();
+  CreatePlayerDialog& CreatePlayer();
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
@@ -146,6 +150,14 @@ class MainWindow : public QMainWindow, public GameHooks {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  ComputerPlayerDialog& ComputerPlayer();
+  VisualOptionsDialog& VisualOptionsBox();
+  KeysDialog& Keys();
+  AboutDialog& About();
+  GameOverDialog& GameOver();
+  ServerOptionsDialog& ServerOptions();
+  SessionDialog& Sessions();
+  ConnectingDialog& Connecting();
   void BuildClientArea();
   void BuildMenus();
   void FormShow();
@@ -179,6 +191,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   void SizeView();
   void KeepOnScreen();
   bool InputActive() const;
+  void KeepComeBackTexts();  // keysFile_.Keys changed
   void SampleLocalInput();
   void ShowChanges(const FrameChanges& changes);
   void ShowScoreLabels(const ScoreLabels& labels);
@@ -197,9 +210,11 @@ class MainWindow : public QMainWindow, public GameHooks {
   int64_t frames_ = 0;            // frames drawn, the clock of the notes
   KeyboardState keyboard_;
   KeysFile keysFile_;  // "keys.cfg" as read at start-up, with the keys as they are now
+  std::array<std::string, LocalPlayerCount + 1> comeBack_;  // what the view tells a dead local player
   std::unique_ptr<Joysticks> joysticks_;
   std::unique_ptr<SoundCues> sound_;
   int volume_ = FullVolume;  // of the sound cues, as "Visual Options" sets it
+  std::optional<bool> mutedBeforeSound_;  // the window was activated or left before sound_ was made
   LogicalInputs localInput_;  // read once at the start of each tick
   std::string startDir_;
   bool shown_ = false;

@@ -19,33 +19,19 @@ constexpr size_t MaxNameStamps = 64;
 
 }  // namespace
 
-QImage LoadAtlas() {
-  QImage atlas(":/assets/atlas.png");
-  if (atlas.isNull()) {
-    atlas = QImage(AtlasColumns * Cell, AtlasRows * Cell, QImage::Format_RGB32);
-    atlas.fill(Qt::white);
-  }
-  return atlas;
-}
-
-QImage LoadTitlePicture() {
-  QImage title(":/assets/title.png");
-  if (title.isNull()) {
-    title = QImage(250, 160, QImage::Format_RGB32);
-    title.fill(Qt::black);
-  }
-  return title;
-}
-
 void QtDrawTarget::Initialize(const QImage& atlas, const QImage& title) {
-  atlas_ = atlas.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < atlas_.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(atlas_.scanLine(y));
-    for (int x = 0; x < atlas_.width(); ++x)
-      line[x] = (line[x] | 0xFF000000) == White ? 0 : (line[x] | 0xFF000000);
+  // The same atlas again (a new surface for the title, full screen): already prepared.
+  if (atlas.cacheKey() != atlasSource_ || atlas_.isNull()) {
+    atlas_ = atlas.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < atlas_.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(atlas_.scanLine(y));
+      for (int x = 0; x < atlas_.width(); ++x)
+        line[x] = (line[x] | 0xFF000000) == White ? 0 : (line[x] | 0xFF000000);
+    }
+    MeasureSpans(Cell, cellSpans_);
+    MeasureSpans(SmallCell, smallSpans_);
+    atlasSource_ = atlas.cacheKey();
   }
-  MeasureSpans(Cell, cellSpans_);
-  MeasureSpans(SmallCell, smallSpans_);
   ground_ = title.convertToFormat(QImage::Format_RGB32);
   view_ = QImage(ground_.size(), QImage::Format_RGB32);
   view_.fill(Qt::black);
@@ -77,9 +63,12 @@ const QtDrawTarget::RowSpan& QtDrawTarget::SpanOf(int size, int sourceX, int y) 
 }
 
 void QtDrawTarget::Fit(int width, int height) {
-  ground_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  const QSize size(std::max(width, 1), std::max(height, 1));
+  // An area of the size shown (another map, full screen) keeps the images: freeing and mapping
+  // them anew costs more than their pixels.
+  if (ground_.size() != size || ground_.format() != QImage::Format_RGB32) ground_ = QImage(size, QImage::Format_RGB32);
   ground_.fill(Qt::black);
-  view_ = QImage(ground_.size(), QImage::Format_RGB32);
+  if (view_.size() != size) view_ = QImage(size, QImage::Format_RGB32);
   view_.fill(Qt::black);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/frame_drawing.h"
+#include "ui/pictures.h"
 
 namespace detonia {
 
@@ -58,13 +59,10 @@ class QtDrawTarget : public DrawTarget {
   const NameStamp& StampOf(std::string_view name);
   std::unordered_map<std::string, NameStamp> names_;
 
+  qint64 atlasSource_ = 0;  // the cacheKey of the picture atlas_ was made from
   QImage atlas_;   // ARGB32, alpha 0 where the picture was pure white
   QImage ground_;  // RGB32
   QImage view_;    // RGB32
 };
-
-// The pictures that travel inside the program (":/assets/...").
-QImage LoadAtlas();
-QImage LoadTitlePicture();
 
 }  // namespace detonia

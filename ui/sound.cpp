@@ -1,8 +1,8 @@
 #include "ui/sound.h"
 
+#include "ui/sdl_library.h"
+
 #include <QFile>
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <utility>
@@ -17,50 +17,72 @@ constexpr auto StillSounding = std::chrono::milliseconds(500);
 }  // namespace
 
 SoundCues::SoundCues(std::chrono::milliseconds quietBeforeClosing) : quietBeforeClosing_(quietBeforeClosing) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (!OpenDevice()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  available_ = true;
-  for (int i = 0; i < CueCount; ++i) {
-    QFile file(QString(":/assets/%1.wav").arg(CueName(static_cast<Cue>(i))));
-    if (file.open(QIODevice::ReadOnly)) waves_[i] = file.readAll();
-  }
-  LoadChunks();
-  thread_ = std::thread([this] { Serve(); });
+  thread_ = std::thread([this] {
+    Serve();
+    // SDL keeps its error text and such per thread; only its own threads free theirs.
+    if (sdl_) sdl_->SDL_TLSCleanup();
+  });
 }
 
 SoundCues::~SoundCues() {
-  if (!available_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_one();
   thread_.join();
+  if (!available_) return;
   CloseDevice();
   FreeChunks();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::lock_guard lock(SdlSubsystems());
+  sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundCues::Available() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return started_; });
+  return available_;
+}
+
+// On the sound thread: opening SDL and the device and converting the cues take a while, and
+// the window does not wait for them.
+bool SoundCues::Start() {
+  sdl_ = Sdl();
+  if (!sdl_) return false;
+  {
+    std::lock_guard lock(SdlSubsystems());
+    sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  }
+  if (!OpenDevice()) {
+    std::lock_guard lock(SdlSubsystems());
+    sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  for (int i = 0; i < CueCount; ++i) {
+    QFile file(QString(":/assets/%1.wav").arg(CueName(static_cast<Cue>(i))));
+    if (file.open(QIODevice::ReadOnly)) waves_[i] = file.readAll();
+  }
+  LoadChunks();
+  return true;
 }
 
 void SoundCues::Play(Cue cue) {
   const auto index = static_cast<size_t>(cue);
-  if (!available_ || index >= asked_.size()) return;
+  if (index >= asked_.size()) return;
   {
     std::lock_guard lock(mutex_);
-    if (muted_) return;
+    // Asked while the device is still being opened, it plays as soon as it is.
+    if (muted_ || (started_ && !available_)) return;
     ++asked_[index];
   }
   wake_.notify_one();
 }
 
 void SoundCues::SetMuted(bool muted) {
-  if (!available_) return;
   {
     std::lock_guard lock(mutex_);
-    if (muted_ == muted) return;
+    if ((started_ && !available_) || muted_ == muted) return;
     muted_ = muted;
     levelChanged_ = true;
   }
@@ -84,16 +106,16 @@ int SoundCues::Volume() const {
 }
 
 bool SoundCues::OpenDevice() {
-  if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferSamples) != 0) return false;
-  Mix_AllocateChannels(channels_);
+  if (sdl_->Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, BufferSamples) != 0) return false;
+  sdl_->Mix_AllocateChannels(channels_);
   deviceOpen_ = true;
   return true;
 }
 
 void SoundCues::CloseDevice() {
   if (!deviceOpen_) return;
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  sdl_->Mix_HaltChannel(-1);
+  sdl_->Mix_CloseAudio();
   deviceOpen_ = false;
 }
 
@@ -101,20 +123,20 @@ void SoundCues::CloseDevice() {
 // another format gets them converted anew.
 void SoundCues::LoadChunks() {
   Format format;
-  Mix_QuerySpec(&format.Frequency, &format.Encoding, &format.Channels);
+  sdl_->Mix_QuerySpec(&format.Frequency, &format.Encoding, &format.Channels);
   if (format == loadedFor_) return;
   FreeChunks();
   for (int i = 0; i < CueCount; ++i) {
     const QByteArray& bytes = waves_[i];
     if (bytes.isEmpty()) continue;
-    chunks_[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
+    chunks_[i] = sdl_->Mix_LoadWAV_RW(sdl_->SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
   }
   loadedFor_ = format;
 }
 
 void SoundCues::FreeChunks() {
   for (Mix_Chunk*& chunk : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) sdl_->Mix_FreeChunk(chunk);
     chunk = nullptr;
   }
   loadedFor_ = {};
@@ -123,8 +145,16 @@ void SoundCues::FreeChunks() {
 // The sound thread: every mixing call is made here, so opening and closing never race a cue.
 void SoundCues::Serve() {
   using Clock = std::chrono::steady_clock;
+  const bool available = Start();
   auto closeAt = Clock::now() + quietBeforeClosing_;
   std::unique_lock lock(mutex_);
+  available_ = available;
+  started_ = true;
+  wake_.notify_all();
+  if (!available_) {
+    asked_ = {};
+    return;
+  }
   for (;;) {
     const auto asked = [this] {
       if (stopping_ || levelChanged_) return true;
@@ -151,22 +181,22 @@ void SoundCues::Serve() {
     }
     if (deviceOpen_) {
       if (setLevel) {
-        Mix_Volume(-1, level);
+        sdl_->Mix_Volume(-1, level);
         appliedLevel_ = level;
       }
       for (size_t i = 0; i < toPlay.size(); ++i)
         for (int copy = 0; copy < toPlay[i] && chunks_[i]; ++copy) {
-          if (Mix_PlayChannel(-1, chunks_[i], 0) >= 0) continue;
+          if (sdl_->Mix_PlayChannelTimed(-1, chunks_[i], 0, -1) >= 0) continue;
           // Every channel is busy: make room for more copies rather than dropping the cue.
           channels_ *= 2;
-          Mix_AllocateChannels(channels_);
-          Mix_Volume(-1, level);  // the new channels start at full volume
-          Mix_PlayChannel(-1, chunks_[i], 0);
+          sdl_->Mix_AllocateChannels(channels_);
+          sdl_->Mix_Volume(-1, level);  // the new channels start at full volume
+          sdl_->Mix_PlayChannelTimed(-1, chunks_[i], 0, -1);
         }
       const auto now = Clock::now();
       if (anyCue) closeAt = now + quietBeforeClosing_;
       if (now >= closeAt) {
-        if (Mix_Playing(-1) > 0)
+        if (sdl_->Mix_Playing(-1) > 0)
           closeAt = now + StillSounding;
         else
           CloseDevice();

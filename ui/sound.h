@@ -4,8 +4,9 @@
 // An open sound device keeps a mixing thread waking for every buffer, silence or not, which
 // would be most of what the game costs on the title screen or a still map. So the device is
 // open only while cues play: it closes after a quiet while and opens again for the next cue.
-// Opening can take a moment, so it and all mixing calls are made by a thread of our own that
-// sleeps while nothing is asked of it; Play only hands it the cue.
+// Opening can take a moment, so it, converting the cues to the device's format and all mixing
+// calls are made by a thread of our own that sleeps while nothing is asked of it; Play only
+// hands it the cue, and a cue asked for before the device is first open plays once it is.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ struct Mix_Chunk;
 
 namespace detonia {
 
+struct SdlLibrary;
+
 class SoundCues {
  public:
   explicit SoundCues(std::chrono::milliseconds quietBeforeClosing = std::chrono::seconds(3));
@@ -29,8 +32,9 @@ class SoundCues {
   SoundCues(const SoundCues&) = delete;
   SoundCues& operator=(const SoundCues&) = delete;
 
-  // Whether a device could be opened at start; without one every cue is skipped.
-  bool Available() const { return available_; }
+  // Whether a device could be opened at start (waiting for the attempt); without one every
+  // cue is skipped.
+  bool Available();
   // Whether the device is open right now (it closes while all is quiet).
   bool DeviceOpen() const { return deviceOpen_; }
   // Starts the cue and returns at once; any number of copies may sound together.
@@ -51,6 +55,7 @@ class SoundCues {
     bool operator==(const Format&) const = default;
   };
 
+  bool Start();
   bool OpenDevice();
   void CloseDevice();
   void LoadChunks();
@@ -58,7 +63,7 @@ class SoundCues {
   void Serve();
 
   const std::chrono::milliseconds quietBeforeClosing_;
-  bool available_ = false;
+  const SdlLibrary* sdl_ = nullptr;  // set by the sound thread before it opens anything
   std::atomic<bool> deviceOpen_ = false;
   std::atomic<int> appliedLevel_ = -1;
   Format loadedFor_;
@@ -68,6 +73,8 @@ class SoundCues {
 
   // Shared with the sound thread.
   mutable std::mutex mutex_;
+  bool started_ = false;    // the device was tried
+  bool available_ = false;  // and opened
   std::condition_variable wake_;
   std::array<int, CueCount> asked_{};  // copies of each cue waiting to start
   bool muted_ = false;

@@ -116,7 +116,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "version $(field Version)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [ "$(field Maintainer)" = "Detonia maintainers <maintainers@detonia.example.org>" ] || fail "maintainer $(field Maintainer)"
-# Computed from the programs by dpkg-shlibdeps.
+# Computed from the programs by dpkg-shlibdeps; SDL's two, which the game opens itself, named in packaging/.
 for library in libqt6widgets6 libsdl2-mixer-2.0-0 libenet7 libc6; do
   field Depends | grep -q "\b$library\b" || fail "Depends lacks $library: $(field Depends)"
 done

@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, ChatOpensCentredOnTheWindowAndStaysWherePutWhileOpen) {
 // black and on the light button panel.
 TEST_F(MainWindowTest, CreatePlayerTeamsWearTheScorePanelColours) {
   const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
-  const auto* dialog = window->findChild<CreatePlayerDialog*>();
+  const auto* dialog = &window->CreatePlayer();
   ASSERT_NE(dialog, nullptr);
   for (int team = 1; team <= TeamCount; ++team) {
     SCOPED_TRACE(headings[team - 1]);
