@@ -84,22 +84,17 @@ struct GameState {
   std::array<bool, LocalPlayerCount + 1> LeaveRequest{};
   std::array<bool, LocalPlayerCount + 1> CreateEnabled{};
   std::array<uint16_t, LocalPlayerCount + 1> SentInput{};
+  // A local player's name, team and class, kept for a while (Set until it is used).
+  struct LocalPlayerNote {
+    bool Set = false;
+    ShortString<NameCapacity> Name;
+    uint8_t Team = 0;
+    uint8_t Class = 0;
+  };
   // On a client: the player each local player asked the host for, until the host creates it.
-  struct PlayerRequest {
-    bool Waiting = false;
-    ShortString<NameCapacity> Name;
-    uint8_t Team = 0;
-    uint8_t Class = 0;
-  };
-  std::array<PlayerRequest, LocalPlayerCount + 1> Requests{};
+  std::array<LocalPlayerNote, LocalPlayerCount + 1> Requests{};
   // The local players a game over ended, to be created again for the next round (play_on.h).
-  struct ReturningLocal {
-    bool Noted = false;
-    ShortString<NameCapacity> Name;
-    uint8_t Team = 0;
-    uint8_t Class = 0;
-  };
-  std::array<ReturningLocal, LocalPlayerCount + 1> Returning{};
+  std::array<LocalPlayerNote, LocalPlayerCount + 1> Returning{};
 
   // On the host: the slots of each machine's players one and two.
   std::array<MachineSlots, MachineCount> SlotMap{};

@@ -30,9 +30,9 @@ void NoteReturningPlayers(GameState& state) {
 std::vector<ReturningPlayer> TakeReturningPlayers(GameState& state) {
   std::vector<ReturningPlayer> players;
   for (int local = 1; local <= LocalPlayerCount; ++local) {
-    const GameState::ReturningLocal& noted = state.Returning[local];
+    const GameState::LocalPlayerNote& noted = state.Returning[local];
     // The map file may have changed between the rounds.
-    if (noted.Noted && state.CreateEnabled[local] && TeamInArea(state.Area, noted.Team))
+    if (noted.Set && state.CreateEnabled[local] && TeamInArea(state.Area, noted.Team))
       players.push_back({local, noted.Name.Text(), noted.Team, noted.Class});
   }
   state.Returning = {};

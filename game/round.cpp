@@ -104,12 +104,12 @@ bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std
 void ClaimLocalPlayerSlot(GameState& state, const MsgPlayerCreated& created) {
   if (created.Slot < 1 || created.Slot > PlayerSlotCount) return;
   for (int local = 1; local <= LocalPlayerCount; ++local) {
-    GameState::PlayerRequest& request = state.Requests[local];
-    if (!request.Waiting || request.Name.View() != created.Name.View() || request.Team != created.Team ||
+    GameState::LocalPlayerNote& request = state.Requests[local];
+    if (!request.Set || request.Name.View() != created.Name.View() || request.Team != created.Team ||
         request.Class != created.Class)
       continue;
     state.LocalSlot[local] = static_cast<uint8_t>(created.Slot);
-    request.Waiting = false;
+    request.Set = false;
     return;
   }
 }
