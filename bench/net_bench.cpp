@@ -14,7 +14,7 @@
 #include "game/round.h"
 #include "game/tick.h"
 #include "net/enet_session.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net/messages.h"
 
 namespace detonia {

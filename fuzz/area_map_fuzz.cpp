@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "game/area_map.h"
-#include "tools/map/map_text.h"
+#include "game/map_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace detonia;

@@ -14,7 +14,7 @@
 #include "game/tick.h"
 #include "net/net_play.h"
 #include "tests/host_link_stand_in.h"
-#include "ui/frame_drawing.h"
+#include "ui/view/frame_drawing.h"
 
 namespace detonia {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/keys_file.h"
+#include "ui/input/keys_file.h"
 
 namespace {
 

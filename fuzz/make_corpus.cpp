@@ -16,10 +16,10 @@
 #include "game/round.h"
 #include "game/round_state.h"
 #include "game/tick.h"
-#include "net/match_recorder.h"
+#include "record/match_recorder.h"
 #include "net/messages.h"
 #include "net/session_frames.h"
-#include "ui/keys_file.h"
+#include "ui/input/keys_file.h"
 
 namespace fs = std::filesystem;
 using namespace detonia;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "net/match.h"
+#include "record/match.h"
 #include "net/sha256.h"
 
 namespace {

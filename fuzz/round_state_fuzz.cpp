@@ -7,7 +7,7 @@
 #include "game/game_state.h"
 #include "game/round.h"
 #include "game/round_state.h"
-#include "game/state_report.h"
+#include "record/state_report.h"
 #include "game/tick.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/dedicated_server.h"
+#include "host/dedicated_server.h"
 #include "net/enet_session.h"
 
 namespace detonia {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "game/players.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net_support.h"
 #include "process_support.h"
 #include "trace_support.h"

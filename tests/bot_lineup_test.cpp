@@ -2,8 +2,8 @@
 
 #include "game/bot_lineup.h"
 #include "game/constants.h"
-#include "net/dedicated_server.h"
-#include "net/headless_client.h"
+#include "host/dedicated_server.h"
+#include "host/headless_client.h"
 
 namespace detonia {
 namespace {

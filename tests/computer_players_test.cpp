@@ -8,7 +8,7 @@
 #include "game/computer_players.h"
 #include "game/players.h"
 #include "game/round.h"
-#include "game/state_report.h"
+#include "record/state_report.h"
 #include "game/tick.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/players.h"
 #include "game/server_options.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net_support.h"
 #include "process_support.h"
 #include "trace_support.h"

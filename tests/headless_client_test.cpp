@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "game/players.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net_support.h"
 #include "process_support.h"
 #include "trace_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net/session_frames.h"
 #include "net_support.h"
 #include "raw_peer.h"

@@ -1,4 +1,4 @@
-#include "tools/map/map_text.h"
+#include "game/map_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 #include "trace_support.h"
-#include "net/match.h"
+#include "record/match.h"
 
 namespace detonia {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "game/players.h"
-#include "net/match.h"
-#include "net/match_recorder.h"
+#include "record/match.h"
+#include "record/match_recorder.h"
 #include "net_support.h"
 #include "trace_support.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "game/computer_players.h"
-#include "net/match.h"
-#include "net/match_recorder.h"
+#include "record/match.h"
+#include "record/match_recorder.h"
 #include "net_support.h"
 #include "process_support.h"
 #include "trace_support.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "game/records.h"
-#include "net/match.h"
+#include "record/match.h"
 #include "process_support.h"
 #include "trace_support.h"
-#include "ui/replay_file.h"
+#include "ui/replay/replay_file.h"
 
 namespace detonia {
 namespace {

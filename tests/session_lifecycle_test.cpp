@@ -9,7 +9,7 @@
 #include "game/players.h"
 #include "game/round.h"
 #include "game/scores.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net_support.h"
 
 namespace detonia {

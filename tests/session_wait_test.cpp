@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "net/enet_session.h"
-#include "net/host_loop.h"
+#include "host/host_loop.h"
 #include "net_support.h"
 
 namespace detonia {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "net/dedicated_server.h"
-#include "net/shipped_maps.h"
+#include "host/dedicated_server.h"
+#include "game/shipped_maps.h"
 #include "test_support.h"
 
 namespace detonia {

@@ -13,7 +13,7 @@
 
 #include "game/constants.h"
 #include "net/sha256.h"
-#include "net/state_mirror.h"
+#include "record/state_mirror.h"
 
 namespace detonia::test {
 

@@ -20,15 +20,15 @@
 
 #include <unistd.h>
 
-#include "net/dedicated_server.h"
+#include "host/dedicated_server.h"
 #include "net/enet_session.h"
-#include "net/headless_client.h"
-#include "net/machine_files.h"
-#include "net/shipped_maps.h"
-#include "ui/view_options.h"
+#include "host/headless_client.h"
+#include "host/machine_files.h"
+#include "game/shipped_maps.h"
+#include "ui/view/view_options.h"
 #include "ui/main_window.h"
-#include "ui/map_editor_window.h"
-#include "ui/pictures.h"
+#include "ui/editor/map_editor_window.h"
+#include "ui/view/pictures.h"
 #include "ui/record_text.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "net/enet_session.h"
-#include "net/host_loop.h"
-#include "net/match_recorder.h"
+#include "host/host_loop.h"
+#include "record/match_recorder.h"
 #include "net/session.h"
-#include "ui/keyboard.h"
-#include "ui/keys_file.h"
+#include "ui/input/keyboard.h"
+#include "ui/input/keys_file.h"
 #include "ui/options_file.h"
-#include "ui/qt_draw_target.h"
-#include "ui/view_options.h"
-#include "ui/view_texts.h"
+#include "ui/view/qt_draw_target.h"
+#include "ui/view/view_options.h"
+#include "ui/view/view_texts.h"
 
 class QAction;
 class QDialog;

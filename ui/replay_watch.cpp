@@ -8,13 +8,13 @@
 #include <QTimer>
 
 #include "game/constants.h"
-#include "net/shipped_maps.h"
+#include "game/shipped_maps.h"
 #include "ui/main_window.h"
 #include "ui/record_text.h"
-#include "ui/replay_bar.h"
-#include "ui/replay_file.h"
-#include "ui/replay_file_dialog.h"
-#include "ui/replay_player.h"
+#include "ui/replay/replay_bar.h"
+#include "ui/replay/replay_file.h"
+#include "ui/replay/replay_file_dialog.h"
+#include "ui/replay/replay_player.h"
 #include "ui/sound.h"
 
 namespace detonia {

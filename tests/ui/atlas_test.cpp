@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/text_colours.h"
+#include "ui/view/text_colours.h"
 
 namespace {
 

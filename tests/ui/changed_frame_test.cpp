@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "net/match.h"
-#include "ui/frame_drawing.h"
-#include "ui/qt_draw_target.h"
+#include "record/match.h"
+#include "ui/view/frame_drawing.h"
+#include "ui/view/qt_draw_target.h"
 
 namespace detonia {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/chat_window.h"
+#include "ui/dialogs/chat_window.h"
 
 namespace detonia {
 namespace {

@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "game/scores.h"
-#include "ui/about_dialog.h"
-#include "ui/create_player_dialog.h"
-#include "ui/game_over_dialog.h"
-#include "ui/visual_options_dialog.h"
-#include "ui/computer_player_dialog.h"
-#include "ui/text_colours.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/create_player_dialog.h"
+#include "ui/dialogs/game_over_dialog.h"
+#include "ui/dialogs/visual_options_dialog.h"
+#include "ui/dialogs/computer_player_dialog.h"
+#include "ui/view/text_colours.h"
 
 // Readable failure messages for the Qt values compared below.
 inline void PrintTo(const QString& text, std::ostream* out) {

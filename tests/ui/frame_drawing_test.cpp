@@ -8,7 +8,7 @@
 #include "game/area_map.h"
 #include "game/game_state.h"
 #include "test_support.h"
-#include "ui/frame_drawing.h"
+#include "ui/view/frame_drawing.h"
 
 namespace detonia {
 namespace {

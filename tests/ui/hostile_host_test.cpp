@@ -12,8 +12,8 @@
 #include "net/net_play.h"
 #include "host_link_stand_in.h"
 #include "test_support.h"
-#include "ui/frame_drawing.h"
-#include "ui/qt_draw_target.h"
+#include "ui/view/frame_drawing.h"
+#include "ui/view/qt_draw_target.h"
 
 namespace detonia {
 namespace {

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "ui/joystick.h"
-#include "ui/keyboard.h"
+#include "ui/input/joystick.h"
+#include "ui/input/keyboard.h"
 
 namespace detonia {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-#include "ui/keys_dialog.h"
+#include "ui/dialogs/keys_dialog.h"
 #include "ui/ui_test_support.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

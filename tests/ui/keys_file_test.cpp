@@ -9,7 +9,7 @@
 #include <string>
 
 #include "test_support.h"
-#include "ui/keys_file.h"
+#include "ui/input/keys_file.h"
 #include "ui/options_file.h"
 
 namespace detonia {

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "test_support.h"
-#include "ui/map_file_dialog.h"
+#include "ui/dialogs/map_file_dialog.h"
 
 namespace detonia {
 namespace {

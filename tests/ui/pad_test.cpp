@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/joystick.h"
-#include "ui/key_assignment.h"
-#include "ui/pad_mapping.h"
+#include "ui/input/joystick.h"
+#include "ui/input/key_assignment.h"
+#include "ui/input/pad_mapping.h"
 
 namespace detonia {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/qt_draw_target.h"
+#include "ui/view/qt_draw_target.h"
 
 namespace detonia {
 namespace {

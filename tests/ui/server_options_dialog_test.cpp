@@ -16,7 +16,7 @@
 #include <string>
 
 #include "game/server_options.h"
-#include "ui/server_options_dialog.h"
+#include "ui/dialogs/server_options_dialog.h"
 
 namespace detonia {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "net/enet_session.h"
 #include "ui/loopback_host.h"
-#include "ui/session_dialog.h"
+#include "ui/dialogs/session_dialog.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

@@ -10,8 +10,8 @@
 #include "game/area_map.h"
 #include "game/game_state.h"
 #include "test_support.h"
-#include "ui/frame_drawing.h"
-#include "ui/qt_draw_target.h"
+#include "ui/view/frame_drawing.h"
+#include "ui/view/qt_draw_target.h"
 
 namespace detonia {
 namespace {

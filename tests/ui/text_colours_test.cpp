@@ -10,11 +10,11 @@
 
 #include "game/constants.h"
 #include "game/scores.h"
-#include "ui/computer_player_dialog.h"
-#include "ui/create_player_dialog.h"
-#include "ui/game_over_dialog.h"
+#include "ui/dialogs/computer_player_dialog.h"
+#include "ui/dialogs/create_player_dialog.h"
+#include "ui/dialogs/game_over_dialog.h"
 #include "ui/main_window.h"
-#include "ui/text_colours.h"
+#include "ui/view/text_colours.h"
 #include "ui/ui_test_support.h"
 
 namespace detonia {

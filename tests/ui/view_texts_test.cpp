@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
-#include "ui/view_texts.h"
+#include "ui/view/view_texts.h"
 
 namespace detonia {
 namespace {

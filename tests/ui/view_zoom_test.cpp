@@ -8,9 +8,9 @@
 #include <string>
 
 #include "test_support.h"
-#include "ui/view_options.h"
-#include "ui/keys_file.h"
-#include "ui/view_zoom.h"
+#include "ui/view/view_options.h"
+#include "ui/input/keys_file.h"
+#include "ui/view/view_zoom.h"
 
 namespace detonia {
 namespace {

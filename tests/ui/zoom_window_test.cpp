@@ -18,7 +18,7 @@
 #include "game/round.h"
 #include "test_support.h"
 #include "ui/main_window.h"
-#include "ui/view_zoom.h"
+#include "ui/view/view_zoom.h"
 
 namespace detonia {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/area_map.h"
-#include "tools/map/map_files.h"
-#include "tools/map/map_text.h"
+#include "game/map_files.h"
+#include "game/map_text.h"
 #include "tools/program_answers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "net/match.h"
+#include "record/match.h"
 #include "tools/program_answers.h"
 
 namespace {

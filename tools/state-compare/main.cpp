@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "net/state_mirror.h"
+#include "record/state_mirror.h"
 #include "tools/program_answers.h"
 
 namespace {
