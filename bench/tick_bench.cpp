@@ -1,6 +1,7 @@
 // The host's tick with a full house, and a bomb step in which 80 bombs go off in a chain.
 #include <benchmark/benchmark.h>
 
+#include "game/actions.h"
 #include "game/area_map.h"
 #include "game/bombs.h"
 #include "game/game_hooks.h"

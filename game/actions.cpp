@@ -1,10 +1,9 @@
 #include "game/actions.h"
 
-#include <algorithm>
-
 #include "game/area_map.h"
 #include "game/bombs.h"
 #include "game/cues.h"
+#include "game/flag_carriers.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
@@ -14,12 +13,6 @@
 namespace detonia {
 
 namespace {
-
-void SendFlagCarriers(GameState& state, GameHooks& hooks) {
-  MsgFlagCarriers message;
-  std::copy(state.FlagCarrier.begin() + 1, state.FlagCarrier.end(), message.Carriers.begin());
-  SendToAll(state, hooks, message);
-}
 
 bool IsBaseOf(const AreaMap& area, int team, const Cell& cell) {
   return area.BaseX[team - 1] == cell.Column && area.BaseY[team - 1] == cell.Row;
@@ -36,11 +29,6 @@ void Pay(GameState& state, GameHooks& hooks, int team, int cost) {
 }
 
 }  // namespace
-
-void DropFlag(GameState& state, GameHooks& hooks, int team) {
-  state.FlagCarrier[team] = 0;
-  if (state.HostRole) SendFlagCarriers(state, hooks);
-}
 
 void FlagStep(GameState& state, GameHooks& hooks, int slot) {
   const int team = state.Players[slot].Team;
@@ -187,6 +175,30 @@ void RandomBonus(GameState& state, GameHooks& hooks) {
     const uint8_t bonus = draw <= 50 ? BonusBomb : draw <= 80 ? BonusRange : BonusSpeed;
     SetCell(state, hooks, BonusLayer, column, row, bonus);
     return;
+  }
+}
+
+void PlayerStep(GameState& state, GameHooks& hooks) {
+  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+    PlayerSlot& player = state.Players[slot];
+    if (!player.InUse) continue;
+    if (player.InputWord & InputLeave) {
+      RemovePlayer(state, hooks, slot);
+      continue;
+    }
+    if ((player.InputWord & InputActionOne) && player.Frame == DeadFrame) {
+      player.X = BasePixel(state.Area.BaseX[player.Team - 1]);
+      player.Y = BasePixel(state.Area.BaseY[player.Team - 1]);
+      player.Frame = FirstAppearingFrame;
+    }
+    if (player.Frame >= DeadFrame) continue;
+    // The actions use the position from before this tick's movement.
+    if (state.Settings.FlagsEnabled) FlagStep(state, hooks, slot);
+    BomberStep(state, hooks, slot);
+    ClaimStep(state, hooks, slot);
+    BuildStep(state, hooks, slot);
+    BonusStep(state, hooks, slot);
+    MovePlayer(state, slot);
   }
 }
 

@@ -1,5 +1,5 @@
-// What players do besides walking (flags, bombs, claims, buildings, bonuses) and the timed
-// growth of buildings and bonuses. Host only.
+// What players do besides walking (flags, bombs, claims, buildings, bonuses), the per-tick
+// player step that runs them, and the timed growth of buildings and bonuses. Host only.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,11 @@ void BonusStep(GameState& state, GameHooks& hooks, int slot);
 // What a bomb, range or speed bonus gives the player that takes it; other codes give nothing.
 void GainBonus(PlayerSlot& player, uint8_t bonus);
 
-// Team's flag back at its base; on the host the clients get the whole carrier table.
-void DropFlag(GameState& state, GameHooks& hooks, int team);
-
 void GrowBuildings(GameState& state, GameHooks& hooks);
 void MineBonuses(GameState& state, GameHooks& hooks);
 void RandomBonus(GameState& state, GameHooks& hooks);
+
+// The per-tick step of every player: leave, respawn, actions, movement (host only).
+void PlayerStep(GameState& state, GameHooks& hooks);
 
 }  // namespace detonia

@@ -1,8 +1,8 @@
 #include "game/bombs.h"
 
-#include "game/actions.h"
 #include "game/area_map.h"
 #include "game/cues.h"
+#include "game/flag_carriers.h"
 #include "game/game_state.h"
 #include "game/players.h"
 #include "game/scores.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/bot_brain.h"
+#include "game/bot_mind.h"
 #include "game/constants.h"
 #include "game/random.h"
 #include "game/records.h"

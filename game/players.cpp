@@ -1,8 +1,8 @@
 #include "game/players.h"
 
-#include "game/actions.h"
 #include "game/area_map.h"
 #include "game/cues.h"
+#include "game/flag_carriers.h"
 #include "game/game_state.h"
 #include "game/send.h"
 #include "game/status_line.h"
@@ -14,8 +14,6 @@ namespace {
 bool Passable(const AreaMap& area, int column, int row) {
   return IsPassableBlock(CellInArea(area, BlockLayer, column, row));
 }
-
-uint16_t BasePixel(uint8_t baseCell) { return static_cast<uint16_t>((baseCell - 1) * CellPixels); }
 
 // The tests look at the cells ahead; a player already part-way into a cell may always go on.
 bool CanMove(const GameState& state, int slot, int deltaColumn, int deltaRow) {
@@ -43,6 +41,8 @@ bool CanMove(const GameState& state, int slot, int deltaColumn, int deltaRow) {
 enum Facing { FacingDown = 0, FacingUp = 1, FacingRight = 2, FacingLeft = 3 };
 
 }  // namespace
+
+uint16_t BasePixel(uint8_t baseCell) { return static_cast<uint16_t>((baseCell - 1) * CellPixels); }
 
 void GiveStartingPowers(PlayerSlot& player) {
   player.Fuse = StartFuse;
@@ -178,30 +178,6 @@ void MovePlayer(GameState& state, int slot) {
     }
   }
   player.Frame = static_cast<uint8_t>((player.X + player.Y) % 30 / 10 + 3 * facing);
-}
-
-void PlayerStep(GameState& state, GameHooks& hooks) {
-  for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-    PlayerSlot& player = state.Players[slot];
-    if (!player.InUse) continue;
-    if (player.InputWord & InputLeave) {
-      RemovePlayer(state, hooks, slot);
-      continue;
-    }
-    if ((player.InputWord & InputActionOne) && player.Frame == DeadFrame) {
-      player.X = BasePixel(state.Area.BaseX[player.Team - 1]);
-      player.Y = BasePixel(state.Area.BaseY[player.Team - 1]);
-      player.Frame = FirstAppearingFrame;
-    }
-    if (player.Frame >= DeadFrame) continue;
-    // The actions use the position from before this tick's movement.
-    if (state.Settings.FlagsEnabled) FlagStep(state, hooks, slot);
-    BomberStep(state, hooks, slot);
-    ClaimStep(state, hooks, slot);
-    BuildStep(state, hooks, slot);
-    BonusStep(state, hooks, slot);
-    MovePlayer(state, slot);
-  }
 }
 
 void PlayersTimerStep(GameState& state, GameHooks& hooks) {

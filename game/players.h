@@ -1,5 +1,5 @@
 // Players: creating and removing them, input words, the can-move tests, movement and the
-// per-tick player step.
+// players' part of the bomb step.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ class GameHooks;
 struct MsgPlayerCreated;
 struct PlayerSlot;
 
+// The pixel X or Y of a base in that column or row: where its team's players appear.
+uint16_t BasePixel(uint8_t baseCell);
 // The fuse, range, bombs and speed every player starts with.
 void GiveStartingPowers(PlayerSlot& player);
 // Fills the lowest free slot on its team's base and returns its number; 0 when all eight are
@@ -43,9 +45,6 @@ bool CanMoveDown(const GameState& state, int slot);
 
 // Up to Speed one-pixel steps for the held directions, then the walking picture.
 void MovePlayer(GameState& state, int slot);
-
-// The per-tick step of every player: leave, respawn, actions, movement (host only).
-void PlayerStep(GameState& state, GameHooks& hooks);
 
 // The players' part of the bomb step: action delays and the appearing animation (host only).
 void PlayersTimerStep(GameState& state, GameHooks& hooks);

@@ -8,6 +8,7 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/message_records.h"
+#include "game/play_on.h"
 #include "game/players.h"
 #include "game/scores.h"
 #include "game/send.h"
@@ -74,6 +75,29 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
   hooks.LayoutWindow();
   // The machine's computer players play every round, as their people would create them again.
   RecreateComputerPlayers(state, hooks);
+  return true;
+}
+
+bool GameOver(GameState& state, GameHooks& hooks) {
+  NoteReturningPlayers(state);
+  if (state.HostRole) {
+    state.TeamPresent.fill(false);
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+      const PlayerSlot& player = state.Players[slot];
+      if (player.InUse && IsTeamNumber(player.Team)) state.TeamPresent[player.Team] = true;
+    }
+  }
+  const GameOverRanking ranking = RankTeams(state);
+  if (state.HostRole) {
+    MsgGameOver message;
+    std::copy(state.TeamPresent.begin() + 1, state.TeamPresent.end(), message.TeamPresent.begin());
+    SendToAll(state, hooks, message);
+    if (!RestartArea(state, hooks)) {
+      state.Returning = {};
+      return false;
+    }
+  }
+  hooks.ShowGameOver(ranking);
   return true;
 }
 

@@ -1,4 +1,4 @@
-// Start-up defaults, the round reset and the "Load map" command.
+// Start-up defaults, the round reset, game over and the "Load map" command.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,11 @@ bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileN
 
 // Starts a round on a fresh copy of the remembered map file (also what game over does).
 bool RestartArea(GameState& state, GameHooks& hooks);
+
+// Ends the round. On the host: TeamPresent taken from the slots, MsgGameOver sent, the next
+// round started on a fresh copy of the area. Then the ranking is shown. Returns false, after
+// showing the error, when the host cannot read the map again; no ranking is shown then.
+bool GameOver(GameState& state, GameHooks& hooks);
 
 // The local players' "Create" (after the dialog) and "Destroy" commands; player is 1 or 2.
 // With every player slot taken (as this machine's table shows them) Create does nothing but

@@ -2,12 +2,8 @@
 
 #include <vector>
 
-#include <algorithm>
-
 #include "game/area_map.h"
 #include "game/game_state.h"
-#include "game/play_on.h"
-#include "game/round.h"
 #include "game/send.h"
 
 namespace detonia {
@@ -87,29 +83,6 @@ std::string GameOverVerdict(const GameOverRanking& rows) {
     if (row.Visible) shown.push_back(&row);
   if (shown.empty() || (shown.size() > 1 && shown[0]->Kills == shown[1]->Kills)) return "Draw";
   return shown[0]->Name + " wins";
-}
-
-bool GameOver(GameState& state, GameHooks& hooks) {
-  NoteReturningPlayers(state);
-  if (state.HostRole) {
-    state.TeamPresent.fill(false);
-    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
-      const PlayerSlot& player = state.Players[slot];
-      if (player.InUse && IsTeamNumber(player.Team)) state.TeamPresent[player.Team] = true;
-    }
-  }
-  const GameOverRanking ranking = RankTeams(state);
-  if (state.HostRole) {
-    MsgGameOver message;
-    std::copy(state.TeamPresent.begin() + 1, state.TeamPresent.end(), message.TeamPresent.begin());
-    SendToAll(state, hooks, message);
-    if (!RestartArea(state, hooks)) {
-      state.Returning = {};
-      return false;
-    }
-  }
-  hooks.ShowGameOver(ranking);
-  return true;
 }
 
 }  // namespace detonia

@@ -1,4 +1,5 @@
-// Team scores, the score panel texts, the round's end and game over.
+// Team scores, the score panel texts, the kills limit that ends a round and the game over
+// ranking.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +31,5 @@ GameOverRanking RankTeams(const GameState& state);
 // What a ranking means in words: "Green team wins" for the team with the fewest kills, or
 // "Draw" when the fewest are shared (or no team played).
 std::string GameOverVerdict(const GameOverRanking& rows);
-
-// Ends the round. On the host: TeamPresent taken from the slots, MsgGameOver sent, the next
-// round started on a fresh copy of the area. Then the ranking is shown. Returns false, after
-// showing the error, when the host cannot read the map again; no ranking is shown then.
-bool GameOver(GameState& state, GameHooks& hooks);
 
 }  // namespace detonia

@@ -6,7 +6,7 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/players.h"
-#include "game/scores.h"
+#include "game/round.h"
 #include "game/send.h"
 
 namespace detonia {
