@@ -7,6 +7,7 @@
 #include "game/latin1.h"
 #include "game/server_options.h"
 #include "game/shipped_maps.h"
+#include "game/text_words.h"
 #include "host/machine_files.h"
 #include "net/enet_session.h"
 
@@ -32,19 +33,6 @@ struct OptionEntry {
   uint8_t Modes;
   StoreValue Store;
 };
-
-std::vector<std::string> NonEmptyCommaParts(const std::string& list) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t comma = list.find(',', start);
-    const std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!part.empty()) parts.push_back(part);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return parts;
-}
 
 const OptionEntry Options[] = {
     {"--server", false, Server, [](const ReadValue&, CommandOptions&, std::string&) { return true; }},
@@ -141,9 +129,21 @@ const OptionEntry Options[] = {
      }},
     {"--discovery", true, Window,
      [](const ReadValue& read, CommandOptions& options, std::string&) {
-       options.DiscoveryTargets = NonEmptyCommaParts(read.Value);
+       options.DiscoveryTargets.clear();
+       for (std::string_view target : NonEmptyParts(read.Value, ",")) options.DiscoveryTargets.emplace_back(target);
        return true;
      }},
+};
+
+// What a mode cannot start without.
+struct ModeNeed {
+  ProgramMode Mode;
+  std::string CommandOptions::*Option;
+  const char* Error;
+};
+const ModeNeed Needs[] = {
+    {ProgramMode::Server, &CommandOptions::MapFile, "a server needs --map FILE"},
+    {ProgramMode::Headless, &CommandOptions::Join, "--headless needs --join HOST[:PORT]"},
 };
 
 // The mode's entry for the word; none when the mode does not take it.
@@ -188,6 +188,12 @@ std::optional<CommandOptions> ReadCommandOptions(const std::vector<std::string>&
       return std::nullopt;
     }
     if (!entry->Store({value, mode, readers}, options, error)) return std::nullopt;
+  }
+  for (const ModeNeed& need : Needs) {
+    if (need.Mode == mode && (options.*need.Option).empty()) {
+      error = need.Error;
+      return std::nullopt;
+    }
   }
   if (options.Join.empty()) return options;
   if (!ParseHostAndPort(options.Join, options.JoinHost, options.JoinPort)) {

@@ -46,8 +46,9 @@ struct OptionReaders {
 OptionReaders HostOptionReaders();
 
 // A switch stands alone, every other option takes the next word as its value; an option the
-// mode does not take is unknown. With --join, the address is checked and --name is needed
-// (unless computer players come along). Nothing, with the error, when the words make no sense.
+// mode does not take is unknown. A server needs --map, a headless client --join; with --join,
+// the address is checked and --name is needed (unless computer players come along). Nothing,
+// with the error, when the words make no sense.
 std::optional<CommandOptions> ReadCommandOptions(const std::vector<std::string>& arguments, ProgramMode mode,
                                                  std::string& error,
                                                  const OptionReaders& readers = HostOptionReaders());

@@ -21,31 +21,28 @@
 
 namespace detonia {
 
+namespace {
+
+// The options a server starts with when --type or --kills-limit chose any.
+std::optional<ServerOptions> ChosenOptions(const CommandOptions& options) {
+  if (options.Type < 0 && !options.KillsLimit) return std::nullopt;
+  ServerOptions chosen;
+  std::string killsText;
+  if (options.Type >= 0) ApplyServerPreset(options.Type, chosen, killsText);
+  if (options.KillsLimit) chosen.KillsLimit = *options.KillsLimit;
+  return chosen;
+}
+
+}  // namespace
+
 std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error) {
   const auto options = ReadCommandOptions(arguments, ProgramMode::Server, error);
   if (!options) return std::nullopt;
-  if (options->MapFile.empty()) {
-    error = "a server needs --map FILE";
-    return std::nullopt;
-  }
-  ServerConfig config;
-  config.MapFile = options->MapFile;
-  config.Port = options->Port;
-  config.SessionName = options->Name.value_or(config.SessionName);
-  config.Password = options->Password;
-  config.TraceFile = options->TraceFile;
-  config.StateFile = options->StateFile;
-  config.RecordFile = options->RecordFile;
-  config.FullArea = options->FullArea;
-  config.Seed = options->Seed;
-  config.Bots = options->Bots;
-  if (options->Type >= 0 || options->KillsLimit) {
-    ServerOptions chosen;
-    std::string killsText;
-    if (options->Type >= 0) ApplyServerPreset(options->Type, chosen, killsText);
-    if (options->KillsLimit) chosen.KillsLimit = *options->KillsLimit;
-    config.Options = chosen;
-  }
+  ServerConfig config{.MapFile = options->MapFile, .Port = options->Port, .Password = options->Password,
+                      .Options = ChosenOptions(*options), .TraceFile = options->TraceFile,
+                      .StateFile = options->StateFile, .RecordFile = options->RecordFile,
+                      .FullArea = options->FullArea, .Seed = options->Seed, .Bots = options->Bots};
+  if (options->Name) config.SessionName = *options->Name;
   return config;
 }
 

@@ -18,22 +18,12 @@ namespace detonia {
 std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::string>& arguments, std::string& error) {
   const auto options = ReadCommandOptions(arguments, ProgramMode::Headless, error);
   if (!options) return std::nullopt;
-  if (options->Join.empty()) {
-    error = "--headless needs --join HOST[:PORT]";
-    return std::nullopt;
-  }
-  HeadlessConfig config;
-  config.Address = options->JoinHost;
-  config.Port = options->JoinPort;
   // Without a name only computer players come (checked with --join).
-  config.PlayerName = options->Name.value_or("");
-  if (config.PlayerName.empty()) config.PlayerName = DefaultBotMachineName;
-  config.Password = options->Password;
-  config.StateFile = options->StateFile;
-  config.TraceFile = options->TraceFile;
-  config.FullArea = options->FullArea;
-  config.Bots = options->Bots;
-  return config;
+  const std::string name = options->Name.value_or("");
+  return HeadlessConfig{.Address = options->JoinHost, .Port = options->JoinPort,
+                        .PlayerName = name.empty() ? DefaultBotMachineName : name, .Password = options->Password,
+                        .StateFile = options->StateFile, .TraceFile = options->TraceFile,
+                        .FullArea = options->FullArea, .Bots = options->Bots};
 }
 
 int RunHeadlessClient(const HeadlessConfig& config) {

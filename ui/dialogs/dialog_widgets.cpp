@@ -29,9 +29,6 @@ constexpr int TitlePointSize = 11;
 constexpr int FrameButtons = 4;
 constexpr int FrameButtonWidth = 26;
 
-constexpr int PlayerDialogWidth = 249;
-constexpr int PlayerDialogHeight = 231;
-
 const char* const TeamCaptions[TeamCount] = {"Red team", "Blue team", "Yellow team", "Green team"};
 
 QLineEdit* AddNameField(QDialog* dialog, const char* labelName, const char* fieldName) {
@@ -82,6 +79,12 @@ int WidthForTitle(const QString& title, int wanted) {
 
 }  // namespace
 
+void SetUpDialog(QWidget* dialog, const QString& title, const QSize& size) {
+  dialog->setWindowTitle(title);
+  dialog->setFont(DialogFont(DialogFontSize));
+  dialog->setFixedSize(size);
+}
+
 QCheckBox* AddCheckBox(QWidget* group, const char* name, const char* caption, int y) {
   auto* box = new QCheckBox(caption, group);
   box->setObjectName(name);
@@ -100,9 +103,7 @@ QPushButton* AddPictureButton(QWidget* dialog, const char* name, const QString& 
 }
 
 PlayerChoices SetUpPlayerDialog(QDialog* dialog, const QString& title, const PlayerChoiceNames& names) {
-  dialog->setWindowTitle(title);
-  dialog->setFont(DialogFont(DialogFontSize));
-  dialog->setFixedSize(WidthForTitle(title, PlayerDialogWidth), PlayerDialogHeight);
+  SetUpDialog(dialog, title, QSize(WidthForTitle(title, 249), 231));
 
   PlayerChoices choices;
   choices.Name = AddNameField(dialog, names.NameLabel, names.Name);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ class QPushButton;
 namespace detonia {
 
 inline constexpr int DialogFontSize = 9;
+
+// The title, the dialogs' font and a size the user cannot change.
+void SetUpDialog(QWidget* dialog, const QString& title, const QSize& size);
 
 // A widget of the kind, named and placed in its parent.
 template <typename Widget>

@@ -27,9 +27,7 @@ void SetChecked(const std::array<QCheckBox*, 5>& boxes, const std::array<bool, 5
 }  // namespace
 
 ServerOptionsDialog::ServerOptionsDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Server options");
-  setFont(DialogFont(DialogFontSize));
-  setFixedSize(306, 294);
+  SetUpDialog(this, "Server options", QSize(306, 294));
 
   auto* typePanel = AddWidget<QGroupBox>(this, "Panel1", QRect(8, 8, 289, 41));
 

@@ -54,9 +54,7 @@ QLineEdit* AddPassword(QWidget* parent, const char* name, const QRect& geometry)
 }  // namespace
 
 SessionDialog::SessionDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Detonia multiplayer settings");
-  setFont(DialogFont(DialogFontSize));
-  setFixedSize(360, 336);
+  SetUpDialog(this, "Detonia multiplayer settings", QSize(360, 336));
 
   hostMode_ = new QRadioButton("New game", this);
   hostMode_->setObjectName("NewGame");

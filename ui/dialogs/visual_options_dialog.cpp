@@ -18,9 +18,7 @@ QString Percent(int value) { return QString("%1 %").arg(value); }
 }  // namespace
 
 VisualOptionsDialog::VisualOptionsDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Visual Options");
-  setFont(DialogFont(DialogFontSize));
-  setFixedSize(298, 290);
+  SetUpDialog(this, "Visual Options", QSize(298, 290));
 
   QGroupBox* view = AddWidget<QGroupBox>(this, "GroupBox1", QRect(8, 8, 281, 105));
   professions_ = AddCheckBox(view, "CheckBox1", "Show players pro", 16);
