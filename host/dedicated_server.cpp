@@ -1,6 +1,5 @@
 #include "host/dedicated_server.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,91 +12,37 @@
 #include "game/latin1.h"
 #include "game/server_options.h"
 #include "net/enet_session.h"
+#include "host/command_options.h"
 #include "host/host_loop.h"
 #include "host/machine_files.h"
 #include "record/match_recorder.h"
 #include "net/rate_limit.h"
-#include "game/shipped_maps.h"
 #include "host/windowless_hooks.h"
 
 namespace detonia {
 
+namespace {
+
+// The options a server starts with when --type or --kills-limit chose any.
+std::optional<ServerOptions> ChosenOptions(const CommandOptions& options) {
+  if (options.Type < 0 && !options.KillsLimit) return std::nullopt;
+  ServerOptions chosen;
+  std::string killsText;
+  if (options.Type >= 0) ApplyServerPreset(options.Type, chosen, killsText);
+  if (options.KillsLimit) chosen.KillsLimit = *options.KillsLimit;
+  return chosen;
+}
+
+}  // namespace
+
 std::optional<ServerConfig> ParseServerArguments(const std::vector<std::string>& arguments, std::string& error) {
-  ServerConfig config;
-  std::optional<int32_t> killsLimit;
-  int type = -1;
-  const auto options = ReadCommandOptions(arguments, {"--server", "--full-area"}, error);
+  const auto options = ReadCommandOptions(arguments, ProgramMode::Server, error);
   if (!options) return std::nullopt;
-  for (const auto& [key, value] : *options) {
-    if (key == "--server") {
-    } else if (key == "--full-area") {
-      config.FullArea = true;
-    } else if (key == "--map") {
-      config.MapFile = ResolveMapArgument(value, ShippedMapsFolder());
-    } else if (key == "--port") {
-      const auto port = ParsePort(value);
-      if (!port) {
-        error = "the port is 1 to 65535, not " + value;
-        return std::nullopt;
-      }
-      config.Port = *port;
-    } else if (key == "--name") {
-      config.SessionName = Latin1FromUtf8(value, SessionTextCapacity);
-    } else if (key == "--type") {
-      for (int t = 0; t < ServerPresetCount; ++t)
-        if (value == ServerPresetNames[t]) type = t;
-      if (type < 0) {
-        error = "the game type is \"Death match once\", \"Death match\" or \"Capture The Flag\", not " + value;
-        return std::nullopt;
-      }
-    } else if (key == "--kills-limit") {
-      const auto parsed = ParseKillsLimitText(value);
-      if (!parsed || *parsed < 1) {
-        error = "the kills limit is a whole number from 1, not " + value;
-        return std::nullopt;
-      }
-      killsLimit = parsed;
-    } else if (key == "--password-file") {
-      const auto password = ReadPasswordFile(value);
-      if (!password) {
-        error = "the password file " + value + " cannot be read";
-        return std::nullopt;
-      }
-      config.Password = *password;
-    } else if (key == "--trace") {
-      config.TraceFile = value;
-    } else if (key == "--state") {
-      config.StateFile = value;
-    } else if (key == "--record") {
-      config.RecordFile = value;
-    } else if (key == "--seed") {
-      uint64_t seed = 0;
-      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seed);
-      if (failure != std::errc() || end != value.data() + value.size()) {
-        error = "the seed is a whole number, not " + value;
-        return std::nullopt;
-      }
-      config.Seed = seed;
-    } else if (key == "--bots") {
-      const auto bots = ParseBotLineup(value, PlayerSlotCount, error);
-      if (!bots) return std::nullopt;
-      config.Bots = *bots;
-    } else {
-      error = "unknown option " + key;
-      return std::nullopt;
-    }
-  }
-  if (config.MapFile.empty()) {
-    error = "a server needs --map FILE";
-    return std::nullopt;
-  }
-  if (type >= 0 || killsLimit) {
-    ServerOptions options;
-    std::string killsText;
-    if (type >= 0) ApplyServerPreset(type, options, killsText);
-    if (killsLimit) options.KillsLimit = *killsLimit;
-    config.Options = options;
-  }
+  ServerConfig config{.MapFile = options->MapFile, .Port = options->Port, .Password = options->Password,
+                      .Options = ChosenOptions(*options), .TraceFile = options->TraceFile,
+                      .StateFile = options->StateFile, .RecordFile = options->RecordFile,
+                      .FullArea = options->FullArea, .Seed = options->Seed, .Bots = options->Bots};
+  if (options->Name) config.SessionName = *options->Name;
   return config;
 }
 

@@ -7,8 +7,8 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/round.h"
-#include "game/latin1.h"
 #include "net/enet_session.h"
+#include "host/command_options.h"
 #include "host/host_loop.h"
 #include "host/machine_files.h"
 #include "host/windowless_hooks.h"
@@ -16,52 +16,14 @@
 namespace detonia {
 
 std::optional<HeadlessConfig> ParseHeadlessArguments(const std::vector<std::string>& arguments, std::string& error) {
-  HeadlessConfig config;
-  std::string join;
-  const auto options = ReadCommandOptions(arguments, {"--headless", "--full-area"}, error);
+  const auto options = ReadCommandOptions(arguments, ProgramMode::Headless, error);
   if (!options) return std::nullopt;
-  for (const auto& [key, value] : *options) {
-    if (key == "--headless") {
-    } else if (key == "--full-area") {
-      config.FullArea = true;
-    } else if (key == "--join") {
-      join = value;
-    } else if (key == "--name") {
-      config.PlayerName = Latin1FromUtf8(value, SessionTextCapacity);  // typed as UTF-8
-    } else if (key == "--state") {
-      config.StateFile = value;
-    } else if (key == "--trace") {
-      config.TraceFile = value;
-    } else if (key == "--bots") {
-      const auto bots = ParseBotLineup(value, LocalPlayerCount, error);
-      if (!bots) return std::nullopt;
-      config.Bots = *bots;
-    } else if (key == "--password-file") {
-      const auto password = ReadPasswordFile(value);
-      if (!password) {
-        error = "the password file " + value + " cannot be read";
-        return std::nullopt;
-      }
-      config.Password = *password;
-    } else {
-      error = "unknown option " + key;
-      return std::nullopt;
-    }
-  }
-  if (join.empty()) {
-    error = "--headless needs --join HOST[:PORT]";
-    return std::nullopt;
-  }
-  if (!ParseHostAndPort(join, config.Address, config.Port)) {
-    error = "--join takes HOST or HOST:PORT with a port from 1 to 65535";
-    return std::nullopt;
-  }
-  if (config.PlayerName.empty() && !config.Bots.empty()) config.PlayerName = DefaultBotMachineName;
-  if (config.PlayerName.empty()) {
-    error = "--join needs --name NAME";
-    return std::nullopt;
-  }
-  return config;
+  // Without a name only computer players come (checked with --join).
+  const std::string name = options->Name.value_or("");
+  return HeadlessConfig{.Address = options->JoinHost, .Port = options->JoinPort,
+                        .PlayerName = name.empty() ? DefaultBotMachineName : name, .Password = options->Password,
+                        .StateFile = options->StateFile, .TraceFile = options->TraceFile,
+                        .FullArea = options->FullArea, .Bots = options->Bots};
 }
 
 int RunHeadlessClient(const HeadlessConfig& config) {

@@ -1,6 +1,5 @@
 #include "host/machine_files.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -14,24 +13,6 @@ std::optional<std::string> ReadPasswordFile(const std::string& path) {
   if (!file || !std::getline(file, password)) return std::nullopt;
   if (!password.empty() && password.back() == '\r') password.pop_back();
   return password;
-}
-
-std::optional<std::vector<CommandOption>> ReadCommandOptions(const std::vector<std::string>& arguments,
-                                                            std::initializer_list<std::string_view> switches,
-                                                            std::string& error) {
-  std::vector<CommandOption> options;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& key = arguments[i];
-    if (std::find(switches.begin(), switches.end(), key) != switches.end()) {
-      options.push_back({key, {}});
-    } else if (i + 1 < arguments.size()) {
-      options.push_back({key, arguments[++i]});
-    } else {
-      error = key + " needs a value";
-      return std::nullopt;
-    }
-  }
-  return options;
 }
 
 bool OpenTraceFile(const std::string& path, std::ofstream& file, const std::string& who) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/command_options.h"
 #include "host/dedicated_server.h"
 #include "net/enet_session.h"
 
@@ -73,6 +74,42 @@ TEST(ServerArguments, SessionNameBecomesLatin1) {
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->SessionName, c.Carried) << c.Typed;
   }
+}
+
+// One table serves the three modes: an option is known only where its mode takes it, and a
+// missing value is told before any wrong one.
+TEST(CommandOptions, EachModeTakesItsOwnOptions) {
+  const struct {
+    ProgramMode Mode;
+    std::vector<std::string> Words;
+    const char* Error;
+  } refused[] = {
+      {ProgramMode::Window, {"--port", "4000"}, "unknown option --port"},
+      {ProgramMode::Window, {"--full-area"}, "--full-area needs a value"},
+      {ProgramMode::Window, {"--join", "h:0", "--name", "n"}, "--join takes HOST or HOST:PORT with a port from 1 to 65535"},
+      {ProgramMode::Window, {"--join", "h"}, "--join needs --name NAME"},
+      {ProgramMode::Window, {"--bots", "red:bomber:easy"}, "unknown option --bots"},
+      {ProgramMode::Server, {"--map", "m", "--discovery", "a"}, "unknown option --discovery"},
+      {ProgramMode::Server, {"--port", "0", "--map"}, "--map needs a value"},
+      {ProgramMode::Server, {"--name", "n"}, "a server needs --map FILE"},
+      {ProgramMode::Headless, {"--name", "n"}, "--headless needs --join HOST[:PORT]"},
+      {ProgramMode::Headless, {"--join", "h", "--map", "m"}, "unknown option --map"},
+      {ProgramMode::Headless,
+       {"--join", "h", "--bots", "red:bomber:easy,red:bomber:easy,red:bomber:easy"},
+       "at most 2 computer players, not 3"},
+  };
+  for (const auto& c : refused) {
+    std::string error;
+    EXPECT_FALSE(ReadCommandOptions(c.Words, c.Mode, error)) << c.Error;
+    EXPECT_EQ(error, c.Error);
+  }
+  std::string error;
+  const auto window =
+      ReadCommandOptions({"--join", "host:4000", "--name", "n", "--discovery", ",a,,b:9,"}, ProgramMode::Window, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_EQ(window->JoinHost, "host");
+  EXPECT_EQ(window->JoinPort, 4000);
+  EXPECT_EQ(window->DiscoveryTargets, (std::vector<std::string>{"a", "b:9"}));
 }
 
 }  // namespace

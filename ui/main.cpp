@@ -20,10 +20,10 @@
 
 #include <unistd.h>
 
+#include "game/program_answers.h"
+#include "host/command_options.h"
 #include "host/dedicated_server.h"
-#include "net/enet_session.h"
 #include "host/headless_client.h"
-#include "host/machine_files.h"
 #include "game/shipped_maps.h"
 #include "ui/view/view_options.h"
 #include "ui/main_window.h"
@@ -52,19 +52,6 @@ const char* const UsageText =
 int Usage(const std::string& error) {
   std::fprintf(stderr, "detonia: %s\n%s", error.c_str(), UsageText);
   return 2;
-}
-
-std::vector<std::string> Split(const std::string& list) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t comma = list.find(',', start);
-    const std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!part.empty()) parts.push_back(part);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return parts;
 }
 
 void SetApplicationLook() {
@@ -106,19 +93,24 @@ int RunMapEditor(int argc, char** argv, const std::vector<std::string>& argument
   return app.exec();
 }
 
+// The window's readers: a name composed as the dialogs compose it, and the map word "last".
+detonia::OptionReaders WindowOptionReaders() {
+  return {[](std::string_view typed, size_t capacity) {
+            return detonia::RecordText(QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())), capacity);
+          },
+          [](const std::string& typed) {
+            return typed == detonia::LastMapWord && !std::filesystem::exists(typed)
+                       ? detonia::ResolveLastMap(".", detonia::ShippedMapsFolder())
+                       : detonia::ResolveMapArgument(typed, detonia::ShippedMapsFolder());
+          }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answered = detonia::AnswerHelpOrVersion(arguments, "detonia", UsageText)) return *answered;
   const auto given = [&](const char* word) { return std::find(arguments.begin(), arguments.end(), word) != arguments.end(); };
-  if (given("--help")) {
-    std::fputs(UsageText, stdout);
-    return 0;
-  }
-  if (given("--version")) {
-    std::puts("detonia " DETONIA_VERSION);
-    return 0;
-  }
   std::string error;
   if (given("--edit")) return RunMapEditor(argc, argv, arguments);
   if (given("--server")) {
@@ -132,33 +124,14 @@ int main(int argc, char** argv) {
     return detonia::RunHeadlessClient(*config);
   }
 
+  const auto read = detonia::ReadCommandOptions(arguments, detonia::ProgramMode::Window, error, WindowOptionReaders());
+  if (!read) return Usage(error);
   detonia::StartOptions options;
-  const auto words = detonia::ReadCommandOptions(arguments, {}, error);
-  if (!words) return Usage(error);
-  for (const auto& [key, value] : *words) {
-    if (key == "--map")
-      options.MapFile = value == detonia::LastMapWord && !std::filesystem::exists(value)
-                            ? detonia::ResolveLastMap(".", detonia::ShippedMapsFolder())
-                            : detonia::ResolveMapArgument(value, detonia::ShippedMapsFolder());
-    else if (key == "--join") options.JoinAddress = value;
-    // Typed as UTF-8; the session carries Latin-1.
-    else if (key == "--name")
-      options.PlayerName = detonia::RecordText(QString::fromUtf8(value), detonia::SessionTextCapacity);
-    else if (key == "--discovery") options.DiscoveryTargets = Split(value);
-    else if (key == "--password-file") {
-      const auto password = detonia::ReadPasswordFile(value);
-      if (!password) return Usage("the password file " + value + " cannot be read");
-      options.Password = *password;
-    }
-    else return Usage("unknown option " + key);
-  }
-  if (!options.JoinAddress.empty()) {
-    std::string host;
-    uint16_t port = 0;
-    if (!detonia::ParseHostAndPort(options.JoinAddress, host, port))
-      return Usage("--join takes HOST or HOST:PORT with a port from 1 to 65535");
-    if (options.PlayerName.empty()) return Usage("--join needs --name NAME");
-  }
+  options.MapFile = read->MapFile;
+  options.JoinAddress = read->Join;
+  options.PlayerName = read->Name.value_or("");
+  options.Password = read->Password;
+  options.DiscoveryTargets = read->DiscoveryTargets;
 
   NoSessionBusLaunch();
   QApplication app(argc, argv);

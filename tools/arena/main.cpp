@@ -5,7 +5,7 @@
 
 #include "game/server_options.h"
 #include "tools/arena/arena.h"
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 
 namespace {
 

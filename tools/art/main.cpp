@@ -7,7 +7,7 @@
 
 #include "tools/art/art.h"
 #include "tools/art/sounds.h"
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 
 namespace {
 const char* const Usage =

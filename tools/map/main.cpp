@@ -11,7 +11,7 @@
 #include "game/area_map.h"
 #include "game/map_files.h"
 #include "game/map_text.h"
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 #include "tools/relay/relay.h"
 
 namespace {

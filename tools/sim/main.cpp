@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "record/match.h"
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "record/state_mirror.h"
-#include "tools/program_answers.h"
+#include "game/program_answers.h"
 
 namespace {
 

@@ -8,20 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/view/fonts.h"
 
 namespace detonia {
-namespace {
-
-constexpr int FontSize = 9;
-
-}  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent), openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-  setWindowTitle("About Detonia");
-  setFont(DialogFont(FontSize));
-  setFixedSize(372, 244);
+  SetUpDialog(this, "About Detonia", QSize(372, 244));
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -44,13 +38,13 @@ AboutDialog::AboutDialog(QWidget* parent)
   memo->setFocusPolicy(Qt::NoFocus);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->setFont(DialogFont(FontSize, true));
+  memo->setFont(DialogFont(DialogFontSize, true));
   memo->setPlainText("Detonia Online\nVer " DETONIA_VERSION "\n\nFor more information visit");
 
   link_ = new QLabel(AboutWebAddress, this);
   link_->setObjectName("Label1");
   link_->setGeometry(168, 144, 185, 19);
-  link_->setFont(DialogFont(FontSize, true));
+  link_->setFont(DialogFont(DialogFontSize, true));
   QPalette blue = link_->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   link_->setPalette(blue);

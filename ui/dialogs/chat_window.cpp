@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/view/fonts.h"
 #include "ui/view/text_colours.h"
 #include "ui/record_text.h"
@@ -88,9 +89,7 @@ QPixmap ChatPicture() {
 }  // namespace
 
 ChatWindow::ChatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle("Echo of the Da-Boom");
-  setFont(DialogFont(9));
-  setFixedSize(370, 347);
+  SetUpDialog(this, "Echo of the Da-Boom", QSize(370, 347));
   SetColours(this, QPalette::Window, ToColour(Black), TextColour);
 
   log_ = new QTextEdit(this);

@@ -9,9 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "ui/view/fonts.h"
-#include "ui/dialogs/player_dialog_parts.h"
-#include "ui/view/text_colours.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace detonia {
 namespace {
@@ -23,26 +21,13 @@ constexpr BotLevel Levels[] = {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard}
 
 // Laid out as "Create player", with the level under the class.
 ComputerPlayerDialog::ComputerPlayerDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Add computer player");
-  setFont(DialogFont(PlayerDialogFontSize));
-  setFixedSize(WidthForTitle(windowTitle(), PlayerDialogWidth), 231);
-
-  name_ = AddNameField(this, "BotNameLabel", "BotName");
-
-  QGroupBox* teamPanel = AddButtonPanel(this, "BotTeams", false);
-  teams_ = new QButtonGroup(this);
-  for (int team = 1; team <= TeamCount; ++team) {
-    const QByteArray name = "BotTeam" + QByteArray::number(team);
-    teams_->addButton(AddChoiceButton(teamPanel, name.constData(), TeamCaptions[team - 1], 16 + (team - 1) * 24,
-                                      TeamOnLight(team)),
-                      team);
-  }
-
-  QGroupBox* classPanel = AddButtonPanel(this, "BotClasses", true);
-  classes_ = new QButtonGroup(this);
-  classes_->addButton(AddChoiceButton(classPanel, "BotBomber", "Bomber", 16, Black), ClassBomber);
-  classes_->addButton(AddChoiceButton(classPanel, "BotEngineer", "Engineer", 40, Black), ClassEngineer);
-  classes_->button(ClassBomber)->setChecked(true);
+  const PlayerChoices choices = SetUpPlayerDialog(
+      this, "Add computer player",
+      {"BotNameLabel", "BotName", "BotTeams", "BotTeam", "BotClasses", "BotBomber", "BotEngineer"});
+  name_ = choices.Name;
+  teams_ = choices.Teams;
+  classes_ = choices.Classes;
+  QGroupBox* classPanel = choices.ClassPanel;
   auto* levelLabel = new QLabel("Plays:", classPanel);
   levelLabel->setObjectName("BotLevelLabel");
   levelLabel->setGeometry(8, 68, classPanel->width() - 16, 17);

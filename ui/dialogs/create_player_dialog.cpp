@@ -1,39 +1,22 @@
 #include "ui/dialogs/create_player_dialog.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 
-#include "ui/view/fonts.h"
-#include "ui/dialogs/player_dialog_parts.h"
-#include "ui/view/text_colours.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace detonia {
 
 CreatePlayerDialog::CreatePlayerDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Create player");
-  setFont(DialogFont(PlayerDialogFontSize));
-  setFixedSize(WidthForTitle(windowTitle(), PlayerDialogWidth), 231);
-
-  name_ = AddNameField(this, "Label1", "Edit1");
-
-  QGroupBox* teamPanel = AddButtonPanel(this, "Panel1", false);
-  teams_ = new QButtonGroup(this);
-  for (int team = 1; team <= TeamCount; ++team) {
-    const QByteArray name = "RadioButton" + QByteArray::number(team);
-    teams_->addButton(AddChoiceButton(teamPanel, name.constData(), TeamCaptions[team - 1], 16 + (team - 1) * 24,
-                                      TeamOnLight(team)),
-                      team);
-  }
-
-  QGroupBox* classPanel = AddButtonPanel(this, "Panel2", true);
-  classes_ = new QButtonGroup(this);
-  classes_->addButton(AddChoiceButton(classPanel, "RadioButton5", "Bomber", 16, Black), 1);
-  classes_->addButton(AddChoiceButton(classPanel, "RadioButton6", "Engineer", 40, Black), 2);
-  classes_->button(1)->setChecked(true);
+  const PlayerChoices choices =
+      SetUpPlayerDialog(this, "Create player",
+                        {"Label1", "Edit1", "Panel1", "RadioButton", "Panel2", "RadioButton5", "RadioButton6"});
+  name_ = choices.Name;
+  teams_ = choices.Teams;
+  classes_ = choices.Classes;
 
   create_ = AddPictureButton(this, "BitBtn1", "Create", true, QRect(8, 200, 89, 25));
   create_->setDefault(true);

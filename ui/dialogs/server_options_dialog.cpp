@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,31 +10,15 @@
 #include <string>
 
 #include "game/server_options.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/view/fonts.h"
 
 namespace detonia {
 namespace {
 
-constexpr int FontSize = 9;
 // Typing is held to three characters; a longer limit in force is still shown whole.
 constexpr int KillsLimitLength = 3;
 
-
-QCheckBox* AddCheckBox(QWidget* group, const char* name, const char* caption, int y) {
-  auto* box = new QCheckBox(caption, group);
-  box->setObjectName(name);
-  box->setGeometry(8, y, group->width() - 16, 21);
-  return box;
-}
-
-QPushButton* AddButton(QWidget* dialog, const char* name, const char* icon, const char* caption,
-                       int x) {
-  auto* button = new QPushButton(QIcon(icon), caption, dialog);
-  button->setObjectName(name);
-  button->setFont(DialogFont(FontSize, true));
-  button->setGeometry(x, 264, 75, 25);
-  return button;
-}
 
 void SetChecked(const std::array<QCheckBox*, 5>& boxes, const std::array<bool, 5>& values) {
   for (size_t n = 0; n < boxes.size(); ++n) boxes[n]->setChecked(values[n]);
@@ -44,17 +27,13 @@ void SetChecked(const std::array<QCheckBox*, 5>& boxes, const std::array<bool, 5
 }  // namespace
 
 ServerOptionsDialog::ServerOptionsDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Server options");
-  setFont(DialogFont(FontSize));
-  setFixedSize(306, 294);
+  SetUpDialog(this, "Server options", QSize(306, 294));
 
-  auto* typePanel = new QGroupBox(this);
-  typePanel->setObjectName("Panel1");
-  typePanel->setGeometry(8, 8, 289, 41);
+  auto* typePanel = AddWidget<QGroupBox>(this, "Panel1", QRect(8, 8, 289, 41));
 
   auto* typeLabel = new QLabel("Choose game type", typePanel);
   typeLabel->setObjectName("Label1");
-  typeLabel->setFont(DialogFont(FontSize, true));
+  typeLabel->setFont(DialogFont(DialogFontSize, true));
   typeLabel->move(8, 8);
   typeLabel->setFixedHeight(23);
 
@@ -71,9 +50,7 @@ ServerOptionsDialog::ServerOptionsDialog(QWidget* parent) : QDialog(parent) {
   gameType_->setEditText("Game type");
   typeLabel->setBuddy(gameType_);
 
-  auto* switchPanel = new QGroupBox(this);
-  switchPanel->setObjectName("Panel2");
-  switchPanel->setGeometry(8, 56, 289, 201);
+  auto* switchPanel = AddWidget<QGroupBox>(this, "Panel2", QRect(8, 56, 289, 201));
   switches_ = {
       AddCheckBox(switchPanel, "CheckBox1", "Flags enabled", 16),
       AddCheckBox(switchPanel, "CheckBox2", "Score enabled", 40),
@@ -93,9 +70,9 @@ ServerOptionsDialog::ServerOptionsDialog(QWidget* parent) : QDialog(parent) {
   killsLimit_->setMaxLength(KillsLimitLength);
   killsLabel->setBuddy(killsLimit_);
 
-  QPushButton* done = AddButton(this, "BitBtn1", ":/assets/button-ok.png", "Done", 8);
+  QPushButton* done = AddPictureButton(this, "BitBtn1", "Done", true, QRect(8, 264, 75, 25));
   done->setDefault(true);
-  QPushButton* cancel = AddButton(this, "BitBtn2", ":/assets/button-cancel.png", "Cnacel", 224);
+  QPushButton* cancel = AddPictureButton(this, "BitBtn2", "Cnacel", false, QRect(224, 264, 75, 25));
 
   connect(gameType_, &QComboBox::activated, this, &ServerOptionsDialog::ApplyPreset);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,7 +1,6 @@
 #include "ui/dialogs/session_dialog.h"
 
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,13 +8,13 @@
 #include <QRadioButton>
 #include <utility>
 
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/view/fonts.h"
 #include "ui/record_text.h"
 
 namespace detonia {
 namespace {
 
-constexpr int FontSize = 9;
 // Answers show up in the list this soon after they come.
 constexpr int SearchPollMilliseconds = 20;
 
@@ -46,15 +45,8 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int x, 
   return label;
 }
 
-QLineEdit* AddEdit(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setGeometry(geometry);
-  return edit;
-}
-
 QLineEdit* AddPassword(QWidget* parent, const char* name, const QRect& geometry) {
-  QLineEdit* edit = AddEdit(parent, name, geometry);
+  auto* edit = AddWidget<QLineEdit>(parent, name, geometry);
   edit->setEchoMode(QLineEdit::Password);
   return edit;
 }
@@ -62,75 +54,57 @@ QLineEdit* AddPassword(QWidget* parent, const char* name, const QRect& geometry)
 }  // namespace
 
 SessionDialog::SessionDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Detonia multiplayer settings");
-  setFont(DialogFont(FontSize));
-  setFixedSize(360, 336);
+  SetUpDialog(this, "Detonia multiplayer settings", QSize(360, 336));
 
   hostMode_ = new QRadioButton("New game", this);
   hostMode_->setObjectName("NewGame");
-  hostMode_->setFont(DialogFont(FontSize, true));
+  hostMode_->setFont(DialogFont(DialogFontSize, true));
   hostMode_->setGeometry(8, 8, 110, 21);
   hostMode_->setChecked(true);
   joinMode_ = new QRadioButton("Join game", this);
   joinMode_->setObjectName("JoinGame");
-  joinMode_->setFont(DialogFont(FontSize, true));
+  joinMode_->setFont(DialogFont(DialogFontSize, true));
   joinMode_->setGeometry(180, 8, 110, 21);
 
   // Both modes need a player name, so it sits above them.
-  playerName_ = AddEdit(this, "PlayerName", QRect(124, 34, 228, 23));
+  playerName_ = AddWidget<QLineEdit>(this, "PlayerName", QRect(124, 34, 228, 23));
   AddLabel(this, "PlayerNameLabel", "Player name:", 8, 34, playerName_);
 
   // The radio buttons above name the modes, so the groups need no titles of their own.
-  hostGroup_ = new QGroupBox(this);
-  hostGroup_->setObjectName("NewGameGroup");
-  hostGroup_->setGeometry(8, 64, 344, 66);
-  sessionName_ = AddEdit(hostGroup_, "SessionName", QRect(116, 8, 120, 23));
+  hostGroup_ = AddWidget<QGroupBox>(this, "NewGameGroup", QRect(8, 64, 344, 66));
+  sessionName_ = AddWidget<QLineEdit>(hostGroup_, "SessionName", QRect(116, 8, 120, 23));
   sessionName_->setText("Detonia");
   AddLabel(hostGroup_, "SessionNameLabel", "Session name:", 8, 8, sessionName_);
-  hostPort_ = AddEdit(hostGroup_, "HostPort", QRect(280, 8, 56, 23));
+  hostPort_ = AddWidget<QLineEdit>(hostGroup_, "HostPort", QRect(280, 8, 56, 23));
   hostPort_->setText(QString::number(DefaultPort));
   AddLabel(hostGroup_, "HostPortLabel", "Port:", 244, 8, hostPort_);
   hostPassword_ = AddPassword(hostGroup_, "HostPassword", QRect(116, 35, 220, 23));
   AddLabel(hostGroup_, "HostPasswordLabel", "Password (optional):", 8, 35, hostPassword_);
 
-  joinGroup_ = new QGroupBox(this);
-  joinGroup_->setObjectName("JoinGameGroup");
-  joinGroup_->setGeometry(8, 136, 344, 149);
-  address_ = AddEdit(joinGroup_, "Address", QRect(116, 8, 120, 23));
+  joinGroup_ = AddWidget<QGroupBox>(this, "JoinGameGroup", QRect(8, 136, 344, 149));
+  address_ = AddWidget<QLineEdit>(joinGroup_, "Address", QRect(116, 8, 120, 23));
   AddLabel(joinGroup_, "AddressLabel", "Address:", 8, 8, address_);
-  joinPort_ = AddEdit(joinGroup_, "JoinPort", QRect(280, 8, 56, 23));
+  joinPort_ = AddWidget<QLineEdit>(joinGroup_, "JoinPort", QRect(280, 8, 56, 23));
   joinPort_->setText(QString::number(DefaultPort));
   AddLabel(joinGroup_, "JoinPortLabel", "Port:", 244, 8, joinPort_);
   find_ = new QPushButton("Find sessions", joinGroup_);
   find_->setObjectName("FindSessions");
   find_->setGeometry(8, 35, 100, 25);
-  searchNote_ = new QLabel(joinGroup_);
-  searchNote_->setObjectName("SearchNote");
-  searchNote_->setGeometry(116, 39, 220, 17);
+  searchNote_ = AddWidget<QLabel>(joinGroup_, "SearchNote", QRect(116, 39, 220, 17));
   // The rows are wide, so the list takes the whole width.
-  found_ = new QListWidget(joinGroup_);
-  found_->setObjectName("FoundSessions");
-  found_->setGeometry(8, 64, 328, 50);
+  found_ = AddWidget<QListWidget>(joinGroup_, "FoundSessions", QRect(8, 64, 328, 50));
   joinPassword_ = AddPassword(joinGroup_, "JoinPassword", QRect(116, 118, 220, 23));
   AddLabel(joinGroup_, "JoinPasswordLabel", "Password:", 8, 118, joinPassword_);
 
-  hint_ = new QLabel(this);
-  hint_->setObjectName("Hint");
-  hint_->setGeometry(8, 288, 344, 17);
+  hint_ = AddWidget<QLabel>(this, "Hint", QRect(8, 288, 344, 17));
   QPalette palette = hint_->palette();
   palette.setColor(QPalette::WindowText, QColor(150, 0, 0));
   hint_->setPalette(palette);
 
-  ok_ = new QPushButton(QIcon(":/assets/button-ok.png"), "OK", this);
-  ok_->setObjectName("OK");
-  ok_->setFont(DialogFont(FontSize, true));
-  ok_->setGeometry(8, 307, 89, 25);
+  ok_ = AddPictureButton(this, "OK", "OK", true, QRect(8, 307, 89, 25));
   ok_->setDefault(true);
 
-  auto* cancel = new QPushButton(QIcon(":/assets/button-cancel.png"), "Cancel", this);
-  cancel->setObjectName("Cancel");
-  cancel->setFont(DialogFont(FontSize, true));
-  cancel->setGeometry(263, 307, 89, 25);
+  auto* cancel = AddPictureButton(this, "Cancel", "Cancel", false, QRect(263, 307, 89, 25));
 
   connect(hostMode_, &QRadioButton::toggled, this, &SessionDialog::ModeChosen);
   for (QLineEdit* edit : {playerName_, sessionName_, hostPort_, address_, joinPort_})

@@ -7,42 +7,25 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/view/fonts.h"
 
 namespace detonia {
 namespace {
-
-constexpr int FontSize = 9;
-
-QCheckBox* AddCheckBox(QWidget* group, const char* name, const char* caption, int y) {
-  auto* box = new QCheckBox(caption, group);
-  box->setObjectName(name);
-  box->setGeometry(8, y, group->width() - 16, 21);
-  return box;
-}
-
-QGroupBox* AddGroup(QWidget* dialog, const char* name, const QRect& geometry) {
-  auto* group = new QGroupBox(dialog);
-  group->setObjectName(name);
-  group->setGeometry(geometry);
-  return group;
-}
 
 QString Percent(int value) { return QString("%1 %").arg(value); }
 
 }  // namespace
 
 VisualOptionsDialog::VisualOptionsDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Visual Options");
-  setFont(DialogFont(FontSize));
-  setFixedSize(298, 290);
+  SetUpDialog(this, "Visual Options", QSize(298, 290));
 
-  QGroupBox* view = AddGroup(this, "GroupBox1", QRect(8, 8, 281, 105));
+  QGroupBox* view = AddWidget<QGroupBox>(this, "GroupBox1", QRect(8, 8, 281, 105));
   professions_ = AddCheckBox(view, "CheckBox1", "Show players pro", 16);
   names_ = AddCheckBox(view, "CheckBox2", "Show players name (Tab)", 40);
   marks_ = AddCheckBox(view, "CheckBox4", "Team marks", 64);
 
-  QGroupBox* sound = AddGroup(this, "GroupBox2", QRect(8, 120, 281, 69));
+  QGroupBox* sound = AddWidget<QGroupBox>(this, "GroupBox2", QRect(8, 120, 281, 69));
   sounds_ = AddCheckBox(sound, "CheckBox3", "Play sounds", 8);
   auto* volumeLabel = new QLabel("Volume", sound);
   volumeLabel->setObjectName("Label1");
@@ -62,7 +45,7 @@ VisualOptionsDialog::VisualOptionsDialog(QWidget* parent) : QDialog(parent) {
   // The volume means something only while sounds play.
   connect(sounds_, &QCheckBox::toggled, volume_, &QWidget::setEnabled);
 
-  QGroupBox* game = AddGroup(this, "GroupBox3", QRect(8, 196, 281, 41));
+  QGroupBox* game = AddWidget<QGroupBox>(this, "GroupBox3", QRect(8, 196, 281, 41));
   playOn_ = AddCheckBox(game, "CheckBox5", "Play on in the next round", 8);
 
   auto* ok = new QPushButton(QIcon(":/assets/button-ok.png"), "Ok", this);

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "game/text_words.h"
+
 namespace detonia {
 namespace {
 
@@ -17,25 +19,6 @@ constexpr size_t MaxOptionValue = 256;
 
 constexpr const char* PlayerWords[AssignedPlayers] = {"one", "two"};
 constexpr const char* ActionWords[KeyActionCount] = {"up", "down", "left", "right", "action1", "action2"};
-
-bool Space(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && Space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && Space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  for (text = Trim(text); !text.empty(); text = Trim(text)) {
-    size_t end = 0;
-    while (end < text.size() && !Space(text[end])) ++end;
-    words.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-  return words;
-}
 
 // Lines end at CR LF, LF alone or CR alone.
 std::vector<std::string_view> Lines(std::string_view text) {

@@ -1,6 +1,8 @@
-#include "ui/dialogs/player_dialog_parts.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -10,10 +12,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <algorithm>
 #include <limits>
 
+#include "game/constants.h"
+#include "game/scores.h"
 #include "ui/view/fonts.h"
 #include "ui/view/text_colours.h"
 
@@ -25,8 +28,6 @@ namespace {
 constexpr int TitlePointSize = 11;
 constexpr int FrameButtons = 4;
 constexpr int FrameButtonWidth = 26;
-
-}  // namespace
 
 const char* const TeamCaptions[TeamCount] = {"Red team", "Blue team", "Yellow team", "Green team"};
 
@@ -59,22 +60,12 @@ QGroupBox* AddButtonPanel(QWidget* dialog, const char* name, bool right) {
 QRadioButton* AddChoiceButton(QWidget* panel, const char* name, const QString& caption, int y, Rgb colour) {
   auto* button = new QRadioButton(caption, panel);
   button->setObjectName(name);
-  button->setFont(DialogFont(PlayerDialogFontSize, true));
+  button->setFont(DialogFont(DialogFontSize, true));
   QPalette palette = button->palette();
   palette.setColor(QPalette::Active, QPalette::WindowText, ToColour(colour));
   palette.setColor(QPalette::Inactive, QPalette::WindowText, ToColour(colour));
   button->setPalette(palette);
   button->setGeometry(8, y, panel->width() - 12, 21);
-  return button;
-}
-
-QPushButton* AddPictureButton(QWidget* dialog, const char* name, const QString& caption, bool ok,
-                              const QRect& geometry) {
-  auto* button =
-      new QPushButton(QIcon(ok ? ":/assets/button-ok.png" : ":/assets/button-cancel.png"), caption, dialog);
-  button->setObjectName(name);
-  button->setFont(DialogFont(PlayerDialogFontSize, true));
-  button->setGeometry(geometry);
   return button;
 }
 
@@ -84,6 +75,55 @@ int WidthForTitle(const QString& title, int wanted) {
   font.setBold(true);
   const int text = QFontMetrics(font).horizontalAdvance(title);
   return std::max(wanted, text + FrameButtons * FrameButtonWidth + 16);
+}
+
+}  // namespace
+
+void SetUpDialog(QWidget* dialog, const QString& title, const QSize& size) {
+  dialog->setWindowTitle(title);
+  dialog->setFont(DialogFont(DialogFontSize));
+  dialog->setFixedSize(size);
+}
+
+QCheckBox* AddCheckBox(QWidget* group, const char* name, const char* caption, int y) {
+  auto* box = new QCheckBox(caption, group);
+  box->setObjectName(name);
+  box->setGeometry(8, y, group->width() - 16, 21);
+  return box;
+}
+
+QPushButton* AddPictureButton(QWidget* dialog, const char* name, const QString& caption, bool ok,
+                              const QRect& geometry) {
+  auto* button =
+      new QPushButton(QIcon(ok ? ":/assets/button-ok.png" : ":/assets/button-cancel.png"), caption, dialog);
+  button->setObjectName(name);
+  button->setFont(DialogFont(DialogFontSize, true));
+  button->setGeometry(geometry);
+  return button;
+}
+
+PlayerChoices SetUpPlayerDialog(QDialog* dialog, const QString& title, const PlayerChoiceNames& names) {
+  SetUpDialog(dialog, title, QSize(WidthForTitle(title, 249), 231));
+
+  PlayerChoices choices;
+  choices.Name = AddNameField(dialog, names.NameLabel, names.Name);
+
+  QGroupBox* teamPanel = AddButtonPanel(dialog, names.TeamPanel, false);
+  choices.Teams = new QButtonGroup(dialog);
+  for (int team = 1; team <= TeamCount; ++team) {
+    const QByteArray name = names.TeamButton + QByteArray::number(team);
+    choices.Teams->addButton(AddChoiceButton(teamPanel, name.constData(), TeamCaptions[team - 1],
+                                             16 + (team - 1) * 24, TeamOnLight(team)),
+                             team);
+  }
+
+  choices.ClassPanel = AddButtonPanel(dialog, names.ClassPanel, true);
+  choices.Classes = new QButtonGroup(dialog);
+  choices.Classes->addButton(AddChoiceButton(choices.ClassPanel, names.Bomber, "Bomber", 16, Black), ClassBomber);
+  choices.Classes->addButton(AddChoiceButton(choices.ClassPanel, names.Engineer, "Engineer", 40, Black),
+                             ClassEngineer);
+  choices.Classes->button(ClassBomber)->setChecked(true);
+  return choices;
 }
 
 }  // namespace detonia
