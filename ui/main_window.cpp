@@ -5,15 +5,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <algorithm>
 #include <fstream>
 
@@ -29,7 +24,6 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/chat_window.h"
 #include "ui/dialogs/computer_player_dialog.h"
-#include "ui/dialogs/connecting_dialog.h"
 #include "ui/dialogs/create_player_dialog.h"
 #include "ui/view/fonts.h"
 #include "ui/view/frame_drawing.h"
@@ -44,8 +38,9 @@
 #include "ui/replay/replay_bar.h"
 #include "ui/dialogs/server_options_dialog.h"
 #include "ui/dialogs/session_dialog.h"
+#include "ui/session_link.h"
 #include "ui/sound.h"
-#include "ui/view/text_colours.h"
+#include "ui/view/pictures.h"
 #include "ui/view/view_zoom.h"
 #include "ui/dialogs/visual_options_dialog.h"
 
@@ -54,91 +49,7 @@ namespace detonia {
 namespace {
 
 constexpr int TickMilliseconds = 30;
-constexpr int ScorePanelHeight = 81;
-constexpr int StatusLineHeight = 41;
-constexpr int ViewInset = 8;
-// A title and a close button only: no minimise or maximise.
-constexpr Qt::WindowFlags WindowedFlags =
-    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-QString Colour(const Rgb& c) { return QString("rgb(%1,%2,%3)").arg(c.Red).arg(c.Green).arg(c.Blue); }
-
-QLabel* PanelLabel(QWidget* parent, const QString& text, const QString& colour, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(QFont("Comic Sans MS", 9, QFont::Bold));
-  label->setStyleSheet("color: " + colour + "; background: transparent;");
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
-QFrame* BlackPanel(QWidget* parent) {
-  auto* panel = new QFrame(parent);
-  panel->setFrameShape(QFrame::Box);
-  panel->setLineWidth(1);
-  panel->setAutoFillBackground(true);
-  QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, ToColour(Black));
-  palette.setColor(QPalette::WindowText, QColor(90, 90, 90));
-  panel->setPalette(palette);
-  return panel;
-}
-
 }  // namespace
-
-GameView::GameView(const QtDrawTarget& target, QWidget* parent) : QWidget(parent), target_(target) {
-  ratio_ = devicePixelRatioF();
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
-}
-
-void GameView::SetZoom(int zoom) {
-  zoom_ = zoom;
-  ratio_ = devicePixelRatioF();
-  setFixedSize(ScaledViewSize(target_.ViewSize(), DeviceScale(zoom_, ratio_), ratio_));
-}
-
-// Asking the window for its pixel ratio is dear next to a still frame, which asks 33 times a
-// second: it is kept, and taken anew when the view moves to another screen.
-bool GameView::event(QEvent* event) {
-  if (event->type() == QEvent::ScreenChangeInternal) ratio_ = devicePixelRatioF();
-  return QWidget::event(event);
-}
-
-void GameView::UpdateImageRects(const std::vector<PixelRect>& rects) {
-  if (rects.empty()) return;
-  const double factor = DeviceScale(zoom_, ratio_) / ratio_;
-  const QRectF shown(QPointF(0, 0), QSizeF(target_.ViewSize()) * factor);
-  QRegion region;
-  for (const PixelRect& rect : rects) {
-    // Rounded outwards, so a factor that is not whole still covers every pixel it touches.
-    const QRectF scaled = QRectF(rect.X * factor, rect.Y * factor, rect.Width * factor, rect.Height * factor) & shown;
-    if (!scaled.isEmpty()) region += scaled.toAlignedRect();
-  }
-  if (!region.isEmpty()) update(region);
-}
-
-// Scaled by Qt on the way to the screen, nearest pixel (no smooth transform), so the game's
-// own drawing stays at one pixel a pixel.
-void GameView::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  const QImage& image = target_.View();
-  const double ratio = ratio_;
-  const int scale = DeviceScale(zoom_, ratio);
-  if (scale == 1 && ratio == 1.0) {
-    for (const QRect& part : event->region()) painter.drawImage(part.topLeft(), image, part);
-    return;
-  }
-  const QRectF shown(QPointF(0, 0), QSizeF(image.size()) * (scale / ratio));
-  painter.drawImage(shown, image);
-  // A pixel ratio that is not whole leaves a sliver of less than a logical pixel.
-  if (shown.width() < width()) painter.fillRect(QRectF(shown.width(), 0, width() - shown.width(), height()), Qt::black);
-  if (shown.height() < height())
-    painter.fillRect(QRectF(0, shown.height(), shown.width(), height() - shown.height()), Qt::black);
-}
-
-void GameView::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(); }
 
 MainWindow::MainWindow(StartOptions options, QWidget* parent)
     : QMainWindow(parent, WindowedFlags),
@@ -151,30 +62,20 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
   setAutoFillBackground(true);
   setMouseTracking(true);
 
-  BuildClientArea();
+  frame_ = new GameFrame(*this);
+  setCentralWidget(frame_);
+  frame_->FitLiveArea = [this] { FitViewToArea(state_.Area.Width, state_.Area.Height); };
+  connect(frame_, &GameFrame::ZoomRoomChanged, this, &MainWindow::ShowZoomRoom);
   BuildMenus();
   // Last: the pictures may still be decoding meanwhile.
-  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
+  frame_->Drawing().Initialize(LoadAtlas(), LoadTitlePicture());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   // The dialogs and the chat window are made when first needed: the window shows sooner.
   loop_.ShowChat = [this](const MsgChat& line) { Chat()->ShowReceived(line); };
-  // These come from inside the receive loop, where the session's socket may just have closed:
-  // it is let go before anything can open a dialog.
-  loop_.Joined = [this] {
-    WatchSession();
-    if (awaitingJoin_) Connecting().accept();
-  };
-  loop_.SessionLost = [this] { WatchSession(); };
-  loop_.JoinFailed = [this](const std::string& why) {
-    WatchSession();
-    if (!awaitingJoin_) {
-      ShowErrorBox(QString::fromStdString(why));
-      return;
-    }
-    joinFailure_ = why;
-    Connecting().done(ConnectingDialog::Failed);
-  };
+  link_ = new SessionLink(loop_, *this);
+  link_->RunDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
+  link_->ShowErrorBox = [this](const QString& text) { ShowErrorBox(text); };
 
   KeepComeBackTexts();
   tick_.setInterval(TickMilliseconds);
@@ -233,17 +134,6 @@ SessionDialog& MainWindow::Sessions() {
   return *sessionDialog_;
 }
 
-ConnectingDialog& MainWindow::Connecting() {
-  if (!connectingDialog_) {
-    connectingDialog_ = new ConnectingDialog(this);
-    // Cancel gives the join up at once; nothing else changes.
-    connect(connectingDialog_, &QDialog::rejected, this, [this] {
-      if (loop_.Connecting()) LeaveSession();
-    });
-  }
-  return *connectingDialog_;
-}
-
 ChatWindow* MainWindow::Chat() {
   if (!chatWindow_) {
     chatWindow_ = new ChatWindow(this);
@@ -254,53 +144,6 @@ ChatWindow* MainWindow::Chat() {
     };
   }
   return chatWindow_;
-}
-
-void MainWindow::BuildClientArea() {
-  client_ = new QWidget(this);
-  client_->setMouseTracking(true);
-  setCentralWidget(client_);
-
-  panel1_ = BlackPanel(client_);
-  panel1_->setObjectName("Panel1");
-  const char* headings[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
-  const char* rows[3] = {"Kills", "Score", "Place"};
-  for (int r = 0; r < 3; ++r) PanelLabel(panel1_, rows[r], Colour(White), 8, 22 + 14 * r);
-  for (int team = 1; team <= TeamCount; ++team) {
-    const int x = 48 * team;
-    const QString colour = Colour(TeamOnDark(team));
-    PanelLabel(panel1_, headings[team - 1], colour, x, 2);
-    auto* frame = new QFrame(panel1_);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(x, 20, 41, 50);
-    for (int r = 0; r < 3; ++r) {
-      QLabel* label = PanelLabel(panel1_, "000", colour, x + 8, 22 + 14 * r);
-      label->setObjectName(QString("Label%1").arg(9 + 3 * (team - 1) + r));
-      scoreLabels_[team - 1][r] = label;
-    }
-  }
-
-  bevel1_ = new QFrame(client_);
-  bevel1_->setFrameShape(QFrame::Panel);
-  bevel1_->setFrameShadow(QFrame::Sunken);
-  bevel1_->setLineWidth(2);
-  view_ = new GameView(drawing_, client_);
-  view_->setObjectName("DXDraw1");
-  paused_ = new QLabel("Paused", view_);
-  paused_->setObjectName("Paused1");
-  paused_->setAlignment(Qt::AlignCenter);
-  paused_->setFont(DialogFont(20, true));
-  paused_->setStyleSheet("color: white; background: rgba(0, 0, 0, 150);");
-  paused_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  paused_->hide();
-  connect(view_, &GameView::MouseMoved, this, [this] { panel1_->setAttribute(Qt::WA_TransparentForMouseEvents, true); });
-
-  panel2_ = BlackPanel(client_);
-  panel2_->setFrameShadow(QFrame::Sunken);
-  status_ = PanelLabel(panel2_, NoAreaText, Colour(White), 8, 8);
-  status_->setObjectName("Label1");
-  for (QWidget* widget : client_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
 }
 
 void MainWindow::BuildMenus() {
@@ -387,7 +230,7 @@ void MainWindow::BuildMenus() {
     zoomGroup->addAction(item);
     zoomItems_[static_cast<size_t>(choice)] = item;
   }
-  zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
+  zoomItems_[static_cast<size_t>(frame_->Zoom())]->setChecked(true);
 
   QMenu* about = bar->addMenu("&About");
   about->addAction("&About", this, &MainWindow::AboutClick);
@@ -407,12 +250,11 @@ void MainWindow::BuildMenus() {
   destroy2_->setEnabled(false);
 }
 
-bool MainWindow::IsFullScreen() const { return fullScreen_->isChecked(); }
-
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  frame_->WindowShown();
   FormShow();
 }
 
@@ -433,21 +275,20 @@ void MainWindow::FormShow() {
   keysFile_ = ReadKeysFile(startDir_);
   keyboard_.SetAssignment(keysFile_.Keys);
   KeepComeBackTexts();
-  zoom_ = LoadZoom(startDir_);
-  zoomItems_[static_cast<size_t>(zoom_)]->setChecked(true);
-  InitializeSurface();
+  frame_->SetZoom(LoadZoom(startDir_));
+  zoomItems_[static_cast<size_t>(frame_->Zoom())]->setChecked(true);
+  frame_->ShowTitle();
   if (!options_.MapFile.empty() && loop_.LoadMap(options_.MapFile)) SaveLastMap(startDir_, options_.MapFile);
   layout()->activate();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-  KeepOnScreen();  // a window larger than the screen starts at its top-left corner
+  frame_->KeepOnScreen();  // a window larger than the screen starts at its top-left corner
   tick_.start();
   if (!options_.JoinAddress.empty()) {
     JoinOptions join;
     ParseHostAndPort(options_.JoinAddress, join.Address, join.Port);  // checked by the caller
     join.PlayerName = options_.PlayerName;
     join.Password = options_.Password;
-    QTimer::singleShot(0, this, [this, join] {
-      if (OpenSession(false, HostOptions{}, join) != OpenOutcome::Failed) return;
+    link_->JoinAtStart(join, [this, join] {
       // The user corrects what was tried, or gives up.
       Sessions().PrepareJoin(join);
       StartMultiplayerClick();
@@ -455,53 +296,17 @@ void MainWindow::FormShow() {
   }
 }
 
-void MainWindow::InitializeSurface() {
-  drawing_.Initialize(LoadAtlas(), LoadTitlePicture());
-  frameMemory_ = {};
-  SizeView();
-  LayoutWindow();
-}
-
 void MainWindow::Tick() {
   if (pause_->isChecked() && !loop_.Paused()) SetPaused(false);  // a session ended it
   SampleLocalInput();
   loop_.TickStep();
-  WatchSession();
+  link_->AfterTick();
   if (replay_) replay_->WindowTick();
-  // What the tick's pumping took in is handed out right after it, in a step of its own: a
-  // handler may hold a dialog open, and ticks go on meanwhile.
-  if (loop_.HasSession()) QMetaObject::invokeMethod(this, &MainWindow::Receive, Qt::QueuedConnection);
-}
-
-// The receive loop runs between ticks, woken by what arrives; while one of its handlers holds a
-// dialog open, the rest of the batch waits.
-void MainWindow::Receive() {
-  loop_.ReceiveStep();
-  WatchSession();
-}
-
-// The window sleeps until a tick or a packet: the session's socket is watched while there is one.
-void MainWindow::WatchSession() {
-  const intptr_t socket = loop_.ArrivalSocket();
-  if (arrivals_ && arrivals_->socket() == socket && arrivals_->isEnabled()) return;
-  if (arrivals_) {
-    // It may be the one being handled right now.
-    arrivals_->setEnabled(false);
-    arrivals_->deleteLater();
-    arrivals_ = nullptr;
-  }
-  if (socket < 0) return;
-  arrivals_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-  connect(arrivals_, &QSocketNotifier::activated, this, &MainWindow::Receive);
 }
 
 void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
 
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
-
-void MainWindow::PlayCue(Cue cue) {
-  if (sound_ && !replay_) sound_->Play(cue);
-}
 
 // Once a tick, before the game's step: both local players' words and the names drawn while
 // Tab is held come from this one reading, which also takes up the keyboard's taps.
@@ -517,157 +322,76 @@ void MainWindow::SampleLocalInput() {
 
 uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
 
-void MainWindow::ShowScores(const ScoreLabels& labels) {
-  if (replay_) {
-    for (int team = 0; team < TeamCount; ++team)
-      for (int row = 0; row < 3; ++row) liveScores_[team][row] = QString::fromStdString(labels[team][row]);
-    return;
-  }
-  ShowScoreLabels(labels);
+void MainWindow::PlayCue(Cue cue) { live_.PlayCue(cue); }
+void MainWindow::BonusTaken(int column, int row, uint8_t bonus) { live_.BonusTaken(column, row, bonus); }
+void MainWindow::ShowScores(const ScoreLabels& labels) { live_.ShowScores(labels); }
+void MainWindow::SetStatusText(const std::string& text) { live_.SetStatusText(text); }
+void MainWindow::FitViewToArea(int width, int height) { live_.FitViewToArea(width, height); }
+void MainWindow::LayoutWindow() { live_.LayoutWindow(); }
+void MainWindow::MenuStateChanged() { live_.MenuStateChanged(); }
+void MainWindow::ShowGameOver(const GameOverRanking& ranking) { live_.ShowGameOver(ranking); }
+void MainWindow::ShowError(const std::string& text) { live_.ShowError(text); }
+void MainWindow::DrawFrame() { live_.DrawFrame(); }
+
+void MainWindow::Shown::PlayCue(Cue cue) {
+  if (window_.sound_) window_.sound_->Play(cue);
 }
 
-void MainWindow::ShowScoreLabels(const ScoreLabels& labels) {
-  for (int team = 0; team < TeamCount; ++team)
-    for (int row = 0; row < 3; ++row) scoreLabels_[team][row]->setText(QString::fromStdString(labels[team][row]));
+void MainWindow::Shown::BonusTaken(int column, int row, uint8_t bonus) {
+  NoteBonusTaken(window_.notes_, column, row, BonusNote(bonus, window_.state_.Settings.ScoreBonus), window_.frames_);
 }
 
-void MainWindow::SetStatusText(const std::string& text) {
-  if (replay_) {
-    liveStatus_ = ShownText(text);
-    return;
-  }
-  status_->setText(ShownText(text));
-  status_->adjustSize();
+void MainWindow::Shown::ShowScores(const ScoreLabels& labels) { window_.frame_->ShowScores(labels); }
+
+void MainWindow::Shown::SetStatusText(const std::string& text) { window_.frame_->SetStatus(ShownText(text)); }
+
+void MainWindow::Shown::FitViewToArea(int width, int height) {
+  GameFrame& frame = *window_.frame_;
+  frame.FitArea(width, height);
+  if (frame.ZoomFallsBack())
+    ShowNotice(window_.state_, window_, ZoomFallbackText(ZoomFactor(frame.Zoom()), frame.WindowFitZoom()));
+  window_.state_.GroundDirty = true;
 }
 
-void MainWindow::FitViewToArea(int width, int height) {
-  liveAreaFitted_ = true;
-  if (replay_) return;  // fitted when the replay ends
-  drawing_.Fit(width * CellPixels, height * CellPixels);
-  frameMemory_ = {};
-  SizeView();
-  if (ZoomFallsBack()) ShowNotice(state_, *this, ZoomFallbackText(ZoomFactor(zoom_), WindowFitZoom()));
-  state_.GroundDirty = true;
-}
+void MainWindow::Shown::LayoutWindow() { window_.frame_->LayoutWindow(); }
 
-// The largest factor at which the window keeps on the screen's free area (1 when even that
-// does not fit).
-int MainWindow::WindowFitZoom() const {
-  const QScreen* screen = this->screen();
-  if (!screen) return MaxZoom;
-  const QSize view = drawing_.ViewSize();
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const int bar = replay_ ? replay_->sizeHint().height() : 0;
-  const QSize clientAt1x = view + QSize(2 * ViewInset, ScorePanelHeight + 2 * ViewInset + bar + StatusLineHeight);
-  const int menu = std::max(menuBar()->heightForWidth(clientAt1x.width()), menuBar()->sizeHint().height());
-  return FitZoom(screen->availableGeometry().size(), clientAt1x + frame + QSize(0, menu), view);
-}
-
-// The factor the view is shown at now: the choice as far as the window stays on the screen's
-// free area ("Fit" the largest that does). Full screen always takes the largest factor that
-// fits the screen; the choice is the window's.
-int MainWindow::ShownZoom() const {
-  if (IsFullScreen()) {
-    const QSize view = drawing_.ViewSize();
-    const QSize room = screen() ? screen()->geometry().size() : size();
-    // The frame is centred on the screen but starts below the menu bar: it stays clear of it
-    // at the bottom too.
-    const int menu = menuBar()->sizeHint().height();
-    return FitZoom(room - QSize(0, 2 * menu), view + QSize(2 * ViewInset, 2 * ViewInset), view);
-  }
-  const int largest = WindowFitZoom();
-  return zoom_ == ZoomChoice::Fit ? largest : std::min(ZoomFactor(zoom_), largest);
-}
-
-void MainWindow::SizeView() {
-  view_->SetZoom(ShownZoom());
-  paused_->setGeometry(view_->rect());
-  // A factor that would push the window off the screen cannot be chosen.
-  const int largest = WindowFitZoom();
-  for (const ZoomChoice choice : {ZoomChoice::One, ZoomChoice::Two, ZoomChoice::Three}) {
-    QAction* item = zoomItems_[static_cast<size_t>(choice)];
-    if (!item) continue;
-    const bool fits = ZoomFactor(choice) <= std::max(largest, 1);
-    item->setEnabled(fits);
-    item->setToolTip(fits ? QString() : QString("Too large for this screen with this map"));
-  }
-}
-
-bool MainWindow::ZoomFallsBack() const {
-  return zoom_ != ZoomChoice::Fit && !IsFullScreen() && ZoomFactor(zoom_) > WindowFitZoom();
-}
-
-void MainWindow::ZoomClick(ZoomChoice choice) {
-  zoom_ = choice;
-  SaveZoom(startDir_, choice);
-  SizeView();
-  LayoutWindow();
-}
-
-// A window that grew keeps its place as far as the screen's free area allows.
-void MainWindow::KeepOnScreen() {
-  if (!shown_ || !isVisible() || IsFullScreen() || !screen()) return;
-  layout()->activate();
-  const QRect place = frameGeometry();
-  const QPoint inside = PlaceInside(screen()->availableGeometry(), place);
-  if (inside != place.topLeft()) move(inside);
-}
-
-void MainWindow::LayoutWindow() {
-  const int w = view_->width();
-  const int h = view_->height();
-  if (IsFullScreen()) {
-    const QSize screen = this->screen() ? this->screen()->geometry().size() : size();
-    const int left = (screen.width() - w) / 2;
-    const int top = (screen.height() - h) / 2;
-    bevel1_->setGeometry(left, top, w + 2 * ViewInset, h + 2 * ViewInset);
-    view_->move(left + ViewInset, top + ViewInset);
-    return;
-  }
-  // A replay's controls go under the view, the window as wide as they need.
-  const int width = std::max(w + 2 * ViewInset, replay_ ? replay_->minimumSizeHint().width() : 0);
-  const int left = (width - w) / 2 - ViewInset;
-  bevel1_->setGeometry(left, ScorePanelHeight, w + 2 * ViewInset, h + 2 * ViewInset);
-  view_->move(left + ViewInset, ScorePanelHeight + ViewInset);
-  int below = bevel1_->y() + bevel1_->height();
-  if (replay_) {
-    replay_->setGeometry(0, below, width, replay_->sizeHint().height());
-    below += replay_->height();
-  }
-  panel1_->setGeometry(0, 0, width, ScorePanelHeight);
-  panel2_->setGeometry(0, below, width, StatusLineHeight);
-  client_->setFixedSize(width, panel2_->y() + StatusLineHeight);
-  KeepOnScreen();
-}
-
-void MainWindow::MenuStateChanged() {
-  create1_->setEnabled(state_.CreateEnabled[1]);
-  create2_->setEnabled(state_.CreateEnabled[2]);
-  destroy1_->setEnabled(!state_.CreateEnabled[1]);
-  destroy2_->setEnabled(!state_.CreateEnabled[2]);
+void MainWindow::Shown::MenuStateChanged() {
+  const GameState& state = window_.state_;
+  window_.create1_->setEnabled(state.CreateEnabled[1]);
+  window_.create2_->setEnabled(state.CreateEnabled[2]);
+  window_.destroy1_->setEnabled(!state.CreateEnabled[1]);
+  window_.destroy2_->setEnabled(!state.CreateEnabled[2]);
 }
 
 // On the host it opens just after the tick that asked for it, so that ticks go on while it
 // is open. A client opens it at once, inside the receive loop, which holds the host's later
 // messages until it is closed.
-void MainWindow::ShowGameOver(const GameOverRanking& ranking) {
-  if (replay_) {
-    liveGameOver_ = ranking;  // shown when the replay ends
+void MainWindow::Shown::ShowGameOver(const GameOverRanking& ranking) {
+  MainWindow& window = window_;
+  if (window.state_.ClientRole) {
+    window.GameOver().SetRanking(ranking);
+    window.RunDialog(window.GameOver());
     return;
   }
-  if (state_.ClientRole) {
-    GameOver().SetRanking(ranking);
-    RunDialog(GameOver());
-    return;
-  }
-  QTimer::singleShot(0, this, [this, ranking] {
-    GameOver().SetRanking(ranking);
-    RunDialog(GameOver());
+  QTimer::singleShot(0, &window, [&window, ranking] {
+    window.GameOver().SetRanking(ranking);
+    window.RunDialog(window.GameOver());
   });
 }
 
-void MainWindow::ShowError(const std::string& text) {
-  QTimer::singleShot(0, this, [this, text] { ShowErrorBox(QString::fromLocal8Bit(text.c_str())); });
+void MainWindow::Shown::ShowError(const std::string& text) {
+  MainWindow& window = window_;
+  QTimer::singleShot(0, &window, [&window, text] { window.ShowErrorBox(QString::fromLocal8Bit(text.c_str())); });
+}
+
+void MainWindow::Shown::DrawFrame() {
+  MainWindow& window = window_;
+  ++window.frames_;
+  const bool tabHeld = NamesHeld(window.localInput_);
+  GameFrame& frame = *window.frame_;
+  const std::vector<ViewText> texts =
+      ViewTexts(window.state_, window.comeBack_, tabHeld, window.notes_, window.frames_, frame.Drawing());
+  frame.DrawLive(window.state_, tabHeld, texts);
 }
 
 // Worked out when the keys change rather than every frame.
@@ -680,26 +404,6 @@ void MainWindow::KeepComeBackTexts() {
     if (caption.empty() && action.Pad != PadButton::None) caption = PadCaption(action.Pad);
     comeBack_[local] = ComeBackText(RecordText(QString::fromStdString(caption), NameCapacity * 2));
   }
-}
-
-void MainWindow::DrawFrame() {
-  if (replay_) return;  // the view is the replay's; the next frame after it is drawn whole
-  ++frames_;
-  const bool tabHeld = NamesHeld(localInput_);
-  const std::vector<ViewText> texts = ViewTexts(state_, comeBack_, tabHeld, notes_, frames_, drawing_);
-  ShowChanges(DrawChangedFrame(state_, drawing_, tabHeld, frameMemory_, texts));
-}
-
-void MainWindow::BonusTaken(int column, int row, uint8_t bonus) {
-  if (replay_) return;
-  NoteBonusTaken(notes_, column, row, BonusNote(bonus, state_.Settings.ScoreBonus), frames_);
-}
-
-void MainWindow::ShowChanges(const FrameChanges& changes) {
-  if (changes.Whole)
-    view_->update();
-  else
-    view_->UpdateImageRects(changes.Rects);
 }
 
 int MainWindow::RunDialog(QDialog& dialog) { return dialog.exec(); }
@@ -826,48 +530,19 @@ void MainWindow::AboutClick() { RunDialog(About()); }
 void MainWindow::StartMultiplayerClick() {
   if (CurrentSession() || loop_.Connecting() || RunDialog(Sessions()) != QDialog::Accepted) return;
   const bool host = Sessions().ChosenMode() == SessionDialog::Mode::Host;
-  OpenSession(host, Sessions().HostChoice(), Sessions().JoinChoice());
-}
-
-MainWindow::OpenOutcome MainWindow::OpenSession(bool host, const HostOptions& hostOptions,
-                                                const JoinOptions& joinOptions) {
   pause_->setChecked(false);  // a session is never paused
-  std::string error = host ? loop_.Host(hostOptions) : loop_.Join(joinOptions);
-  WatchSession();
-  if (error.empty() && !host) {
-    Connecting().SetTarget(joinOptions.Address, joinOptions.Port);
-    joinFailure_.clear();
-    awaitingJoin_ = true;
-    const int result = RunDialog(Connecting());
-    awaitingJoin_ = false;
-    if (result == QDialog::Rejected) {
-      if (loop_.Connecting()) LeaveSession();
-      return OpenOutcome::Cancelled;
-    }
-    error = joinFailure_;
-  }
-  if (!error.empty()) {
-    ShowErrorBox(QString::fromStdString(error));
-    return OpenOutcome::Failed;
-  }
-  return OpenOutcome::Opened;
+  link_->Open(host, Sessions().HostChoice(), Sessions().JoinChoice());
 }
 
-void MainWindow::StopMultiplayerClick() { LeaveSession(); }
+void MainWindow::StopMultiplayerClick() { link_->Leave(); }
 
 bool MainWindow::CanPause() const { return !loop_.HasSession() && !replay_; }
 
 void MainWindow::SetPaused(bool on) {
   if (on && !CanPause()) on = false;
   loop_.SetPaused(on);
-  paused_->setGeometry(view_->rect());
-  paused_->setVisible(on);
+  frame_->ShowPaused(on);
   if (pause_->isChecked() != on) pause_->setChecked(on);
-}
-
-void MainWindow::LeaveSession() {
-  loop_.CloseSession();
-  WatchSession();
 }
 
 void MainWindow::ServerClick() {
@@ -899,49 +574,29 @@ void MainWindow::ChatClick() {
   Chat()->ShowAndRaise();
 }
 
-// Full screen is a borderless window covering the screen with the view in its centre; the
-// window's place and size come back on leaving. It does not rely on a window manager.
 void MainWindow::SetFullScreen(bool on) {
-  if (!on) {
-    LeaveFullScreen();
-    return;
-  }
-  windowedGeometry_ = saveGeometry();
-  windowedPlace_ = geometry();
-  // The windowed layout fixes the sizes; full screen takes whatever the screen has.
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-  for (QWidget* widget : {static_cast<QWidget*>(this), client_}) {
-    widget->setMinimumSize(0, 0);
-    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  }
-  // The menu bar stays: "Full screen" chosen again is one way back.
-  panel1_->hide();
-  panel2_->hide();
-  const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setGeometry(screen);
-  showFullScreen();
-  setGeometry(screen);
-  activateWindow();
-  InitializeSurface();
-  FitViewToArea(state_.Area.Width, state_.Area.Height);
-  LayoutWindow();
+  if (on)
+    frame_->EnterFullScreen();
+  else
+    frame_->LeaveFullScreen();
 }
 
-void MainWindow::LeaveFullScreen() {
-  setWindowFlags(WindowedFlags);
-  showNormal();
-  panel1_->show();
-  panel2_->show();
-  InitializeSurface();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  FitViewToArea(state_.Area.Width, state_.Area.Height);
-  LayoutWindow();
-  restoreGeometry(windowedGeometry_);
-  // The client area's own place: move() would place the frame there and creep by its width.
-  setGeometry(windowedPlace_);
-  KeepOnScreen();  // the zoom may have changed meanwhile
-  activateWindow();
+void MainWindow::ZoomClick(ZoomChoice choice) {
+  frame_->SetZoom(choice);
+  SaveZoom(startDir_, choice);
+  frame_->SizeView();
+  frame_->LayoutWindow();
+}
+
+// A factor that would push the window off the screen cannot be chosen.
+void MainWindow::ShowZoomRoom(int largest) {
+  for (const ZoomChoice choice : {ZoomChoice::One, ZoomChoice::Two, ZoomChoice::Three}) {
+    QAction* item = zoomItems_[static_cast<size_t>(choice)];
+    if (!item) continue;
+    const bool fits = ZoomFactor(choice) <= std::max(largest, 1);
+    item->setEnabled(fits);
+    item->setToolTip(fits ? QString() : QString("Too large for this screen with this map"));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -951,7 +606,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveOptions(startDir_, Visual());
-  LeaveSession();
+  link_->Leave();
   tick_.stop();
   if (chatWindow_) chatWindow_->close();
   event->accept();
@@ -988,24 +643,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::MouseMove && watched == client_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
+  if (event->type() == QEvent::MouseMove && watched == frame_) mouseMoveEvent(static_cast<QMouseEvent*>(event));
   // Another screen may have another pixel ratio and size: the view's scale and "Fit" follow.
   if (event->type() == QEvent::ScreenChangeInternal && watched == this && shown_) {
     QTimer::singleShot(0, this, [this] {
-      SizeView();
-      LayoutWindow();
+      frame_->SizeView();
+      frame_->LayoutWindow();
     });
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-// The score panel takes the mouse only while the pointer is over it.
-void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = client_->mapFromGlobal(event->globalPosition().toPoint());
-  const QRect panel = panel1_->geometry();
-  const bool inside = panel.left() < at.x() && at.x() < panel.left() + panel.width() && panel.top() < at.y() &&
-                      at.y() < panel.top() + panel.height();
-  panel1_->setAttribute(Qt::WA_TransparentForMouseEvents, !inside);
-}
+void MainWindow::mouseMoveEvent(QMouseEvent* event) { frame_->TrackPointer(event->globalPosition().toPoint()); }
 
 }  // namespace detonia

@@ -1,5 +1,6 @@
-// The main window: score panel, framed game view, status line and menus. It owns the game
-// state for the whole run and is the game's outside world (GameHooks).
+// The main window: the menus and their commands around the game frame (ui/view/game_frame.h).
+// It owns the game state for the whole run and is the game's outside world (GameHooks); what
+// the game shows goes through the live display, which a watched replay holds back.
 #pragma once
 
 #include <QMainWindow>
@@ -21,23 +22,20 @@
 #include "ui/input/keyboard.h"
 #include "ui/input/keys_file.h"
 #include "ui/options_file.h"
-#include "ui/view/qt_draw_target.h"
+#include "ui/replay/live_display.h"
+#include "ui/view/game_frame.h"
 #include "ui/view/view_options.h"
 #include "ui/view/view_texts.h"
 
 class QAction;
 class QDialog;
-class QFrame;
-class QLabel;
 class QMenu;
-class QSocketNotifier;
 
 namespace detonia {
 
 class AboutDialog;
 class ChatWindow;
 class ComputerPlayerDialog;
-class ConnectingDialog;
 class CreatePlayerDialog;
 class ServerOptionsDialog;
 class SessionDialog;
@@ -46,35 +44,10 @@ class Joysticks;
 class KeysDialog;
 class MapEditorWindow;
 class ReplayBar;
+class SessionLink;
 struct Match;
 class SoundCues;
 class VisualOptionsDialog;
-
-// The game view: shows the back buffer of the drawing target, each of its pixels a square of
-// zoom x zoom logical pixels, whole device pixels on any screen.
-class GameView : public QWidget {
-  Q_OBJECT
- public:
-  GameView(const QtDrawTarget& target, QWidget* parent);
-  // Takes the back buffer's current size at this zoom.
-  void SetZoom(int zoom);
-  int Zoom() const { return zoom_; }
-  // Repaints the parts of the window that show these back-buffer rectangles.
-  void UpdateImageRects(const std::vector<PixelRect>& rects);
-
- signals:
-  void MouseMoved();
-
- protected:
-  bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-
- private:
-  const QtDrawTarget& target_;
-  int zoom_ = 1;
-  double ratio_ = 1.0;  // the device pixel ratio of the screen shown on
-};
 
 // The status line when "Save replay..." has no round: none was hosted yet.
 inline constexpr char NoReplayText[] = "No round to save yet";
@@ -97,11 +70,11 @@ class MainWindow : public QMainWindow, public GameHooks {
   ~MainWindow() override;
 
   GameState& State() { return state_; }
-  const QtDrawTarget& Drawing() const { return drawing_; }
-  QWidget* Client() const { return client_; }
-  GameView* View() const { return view_; }
-  bool IsFullScreen() const;
-  ZoomChoice Zoom() const { return zoom_; }
+  const QtDrawTarget& Drawing() const { return frame_->Drawing(); }
+  QWidget* Client() const { return frame_; }
+  GameView* View() const { return frame_->View(); }
+  bool IsFullScreen() const { return frame_->IsFullScreen(); }
+  ZoomChoice Zoom() const { return frame_->Zoom(); }
   // The "Visual Options" as they are now, and the sound cues (null without sound).
   VisualOptions Visual() const;
   SoundCues* Sound() const { return sound_.get(); }
@@ -114,7 +87,7 @@ class MainWindow : public QMainWindow, public GameHooks {
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
-  // GameHooks.
+  // GameHooks: what it shows goes to the live display.
   void SendMessage(const Recipient& to, const Message& message) override;
   void PlayCue(Cue cue) override;
   void BonusTaken(int column, int row, uint8_t bonus) override;
@@ -150,6 +123,25 @@ class MainWindow : public QMainWindow, public GameHooks {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // What the live game shows when the live display lets it through.
+  class Shown final : public GameDisplay {
+   public:
+    explicit Shown(MainWindow& window) : window_(window) {}
+    void PlayCue(Cue cue) override;
+    void BonusTaken(int column, int row, uint8_t bonus) override;
+    void ShowScores(const ScoreLabels& labels) override;
+    void SetStatusText(const std::string& text) override;
+    void FitViewToArea(int width, int height) override;
+    void LayoutWindow() override;
+    void MenuStateChanged() override;
+    void ShowGameOver(const GameOverRanking& ranking) override;
+    void ShowError(const std::string& text) override;
+    void DrawFrame() override;
+
+   private:
+    MainWindow& window_;
+  };
+
   ComputerPlayerDialog& ComputerPlayer();
   VisualOptionsDialog& VisualOptionsBox();
   KeysDialog& Keys();
@@ -157,11 +149,8 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameOverDialog& GameOver();
   ServerOptionsDialog& ServerOptions();
   SessionDialog& Sessions();
-  ConnectingDialog& Connecting();
-  void BuildClientArea();
   void BuildMenus();
   void FormShow();
-  void InitializeSurface();
   void CreateClick(int localPlayer);
   void AddBotClick();
   void LoadMapClick();
@@ -174,38 +163,22 @@ class MainWindow : public QMainWindow, public GameHooks {
   void StopMultiplayerClick();
   bool CanPause() const;  // a game played alone, not a replay
   void SetPaused(bool on);
-  void LeaveSession();  // the session closed, and its socket no longer watched
   void ServerClick();
   void ChatClick();
   void MapEditorClick();
-  // Opens a session as the session dialog or --join asked. A join shows "Connecting" until the
-  // host answers or the user gives up; a failure is shown after that has closed.
-  enum class OpenOutcome { Opened, Cancelled, Failed };
-  OpenOutcome OpenSession(bool host, const HostOptions& hostOptions, const JoinOptions& joinOptions);
   void SetFullScreen(bool on);
-  void LeaveFullScreen();
   void ZoomClick(ZoomChoice choice);
-  int ShownZoom() const;
-  int WindowFitZoom() const;
-  bool ZoomFallsBack() const;  // the chosen factor does not fit, so a smaller one is shown
-  void SizeView();
-  void KeepOnScreen();
+  void ShowZoomRoom(int largest);
   bool InputActive() const;
   void KeepComeBackTexts();  // keysFile_.Keys changed
   void SampleLocalInput();
-  void ShowChanges(const FrameChanges& changes);
-  void ShowScoreLabels(const ScoreLabels& labels);
   // Watching a replay (ui/replay_watch.cpp).
   void WatchReplayClick();
   void StartReplay(const Match& match, const QString& name);
   void EndReplay();
-  void Receive();
-  void WatchSession();
 
   StartOptions options_;
   GameState state_;
-  QtDrawTarget drawing_;
-  FrameMemory frameMemory_;  // what the view shows beyond the ground, for drawing what changed
   std::deque<RisingNote> notes_;  // over cells whose bonus was just taken
   int64_t frames_ = 0;            // frames drawn, the clock of the notes
   KeyboardState keyboard_;
@@ -220,17 +193,11 @@ class MainWindow : public QMainWindow, public GameHooks {
   bool shown_ = false;
   QTimer tick_;
   RoundRecordings rounds_;  // the round in progress and the last one, for "Save replay..."
-  QSocketNotifier* arrivals_ = nullptr;  // on the session's socket while there is one
+  Shown shownLive_{*this};
+  LiveDisplay live_{shownLive_};
   HostLoop loop_{state_, *this};
-
-  QWidget* client_ = nullptr;
-  QFrame* panel1_ = nullptr;
-  QFrame* bevel1_ = nullptr;
-  GameView* view_ = nullptr;
-  QFrame* panel2_ = nullptr;
-  QLabel* status_ = nullptr;
-  QLabel* paused_ = nullptr;  // over the view while a game played alone is paused
-  std::array<std::array<QLabel*, 3>, TeamCount> scoreLabels_{};
+  GameFrame* frame_ = nullptr;
+  SessionLink* link_ = nullptr;  // a child: the loop's session callbacks reach it until the end
 
   QMenu* bomberMenu_ = nullptr;
   QMenu* multiplayerMenu_ = nullptr;
@@ -249,9 +216,6 @@ class MainWindow : public QMainWindow, public GameHooks {
   QAction* chat_ = nullptr;
   QAction* fullScreen_ = nullptr;
   std::array<QAction*, 4> zoomItems_{};  // in the order of ZoomChoice
-  ZoomChoice zoom_ = ZoomChoice::One;
-  QByteArray windowedGeometry_;
-  QRect windowedPlace_;
 
   CreatePlayerDialog* createDialog_ = nullptr;
   ComputerPlayerDialog* botDialog_ = nullptr;
@@ -261,19 +225,11 @@ class MainWindow : public QMainWindow, public GameHooks {
   GameOverDialog* gameOverDialog_ = nullptr;
   ServerOptionsDialog* serverDialog_ = nullptr;
   SessionDialog* sessionDialog_ = nullptr;
-  ConnectingDialog* connectingDialog_ = nullptr;
-  bool awaitingJoin_ = false;  // the connecting dialog runs
-  std::string joinFailure_;    // why the join it waited for failed
   ChatWindow* chatWindow_ = nullptr;
   QPointer<MapEditorWindow> editor_;
   QAction* watchReplay_ = nullptr;
   QAction* pause_ = nullptr;
   ReplayBar* replay_ = nullptr;
-  // What the live game would show, kept while a replay has the view.
-  bool liveAreaFitted_ = false;
-  QString liveStatus_;
-  std::array<std::array<QString, 3>, TeamCount> liveScores_;
-  std::optional<GameOverRanking> liveGameOver_;
 };
 
 }  // namespace detonia

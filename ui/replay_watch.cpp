@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTimer>
 
 #include "game/constants.h"
@@ -42,37 +41,31 @@ void MainWindow::StartReplay(const Match& match, const QString& name) {
   if (IsFullScreen()) fullScreen_->setChecked(false);  // the controls live in the windowed layout
   keyboard_.ReleaseAll();
   localInput_.reset();
-  liveStatus_ = status_->text();
-  for (int team = 0; team < TeamCount; ++team)
-    for (int row = 0; row < 3; ++row) liveScores_[team][row] = scoreLabels_[team][row]->text();
-  liveGameOver_.reset();
+  live_.Hold();
 
   ReplayStage stage;
   stage.FitView = [this](int width, int height) {
-    drawing_.Fit(width * CellPixels, height * CellPixels);
-    SizeView();
-    LayoutWindow();
+    frame_->Drawing().Fit(width * CellPixels, height * CellPixels);
+    frame_->SizeView();
+    frame_->LayoutWindow();
   };
   // Names show as while Tab is held: a replay is watched to see who did what.
-  stage.DrawFrame = [this](GameState& state, FrameMemory& memory) {
-    ShowChanges(DrawChangedFrame(state, drawing_, true, memory));
-  };
-  stage.ShowScores = [this](const ScoreLabels& labels) { ShowScoreLabels(labels); };
+  stage.DrawFrame = [this](GameState& state, FrameMemory& memory) { frame_->Draw(state, true, memory); };
+  stage.ShowScores = [this](const ScoreLabels& labels) { frame_->ShowScores(labels); };
   stage.PlayCue = [this](Cue cue) {
     if (sound_) sound_->Play(cue);
   };
   auto player = std::make_unique<ReplayPlayer>(match, std::move(stage), Visual());
-  replay_ = new ReplayBar(std::move(player), client_);
+  replay_ = new ReplayBar(std::move(player), frame_);
+  frame_->SetControls(replay_);
   connect(replay_, &ReplayBar::Finished, this, &MainWindow::EndReplay);
   connect(replay_, &ReplayBar::StatusChanged, this, [this, name](const QString& gameOver) {
-    status_->setText(gameOver.isEmpty() ? "Watching " + name : "Watching " + name + " - " + gameOver);
-    status_->adjustSize();
+    frame_->SetStatus(gameOver.isEmpty() ? "Watching " + name : "Watching " + name + " - " + gameOver);
   });
   replay_->show();
-  status_->setText("Watching " + name);
-  status_->adjustSize();
-  SizeView();
-  LayoutWindow();
+  frame_->SetStatus("Watching " + name);
+  frame_->SizeView();
+  frame_->LayoutWindow();
 }
 
 void MainWindow::EndReplay() {
@@ -81,24 +74,13 @@ void MainWindow::EndReplay() {
   replay_->hide();
   replay_->deleteLater();
   replay_ = nullptr;
+  frame_->SetControls(nullptr);
   keyboard_.ReleaseAll();
-  if (liveAreaFitted_)
-    FitViewToArea(state_.Area.Width, state_.Area.Height);
-  else
-    InitializeSurface();
-  frameMemory_ = {};
+  if (!live_.AreaFitted()) frame_->ShowTitle();
   state_.GroundDirty = true;
-  SizeView();
-  LayoutWindow();
-  for (int team = 0; team < TeamCount; ++team)
-    for (int row = 0; row < 3; ++row) scoreLabels_[team][row]->setText(liveScores_[team][row]);
-  status_->setText(liveStatus_);
-  status_->adjustSize();
-  DrawFrame();
-  if (liveGameOver_) {
+  if (const std::optional<GameOverRanking> gameOver = live_.Release()) {
     // Not from inside the replay's own handlers.
-    QTimer::singleShot(0, this, [this, ranking = *liveGameOver_] { ShowGameOver(ranking); });
-    liveGameOver_.reset();
+    QTimer::singleShot(0, this, [this, ranking = *gameOver] { ShowGameOver(ranking); });
   }
 }
 

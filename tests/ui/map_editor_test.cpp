@@ -18,14 +18,18 @@
 #include <QToolButton>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "game/area_map.h"
 #include "game/game_state.h"
 #include "game/round.h"
 #include "test_support.h"
+#include "trace_support.h"
 #include "game/map_text.h"
+#include "record/match.h"
 #include "ui/main_window.h"
 #include "ui/editor/map_editor_files.h"
 #include "ui/editor/map_editor_palette.h"
@@ -55,10 +59,12 @@ class QuietGameWindow : public MainWindow {
  public:
   QuietGameWindow() : MainWindow(QuietGame()) {}
   std::vector<QString> ErrorBoxes;
+  QString ReplayFileToChoose;
 
  protected:
   int RunDialog(QDialog&) override { return QDialog::Rejected; }
   void ShowErrorBox(const QString& text) override { ErrorBoxes.push_back(text); }
+  QString ChooseReplayFile() override { return ReplayFileToChoose; }
 };
 
 // The editor with its questions and file choices answered by the test.
@@ -625,6 +631,42 @@ TEST_F(TestPlayTest, LoadsTheMapIntoTheGameWindowWithComputerPlayers) {
   for (int i = 0; i < 10; ++i) game.Tick();
   EXPECT_EQ(ComputerPlayers(game.State()), 1);
   EXPECT_EQ(CellValue(game.State().Area, BlockLayer, 4, 3), 2);
+}
+
+// Test play is the game's own "Load map" and "Add computer player": the round it starts is
+// recorded from its load with its computer players, and plays back as it was played.
+TEST_F(TestPlayTest, TheRoundItStartsIsRecordedFromItsLoadWithItsComputerPlayers) {
+  QuietGameWindow game;
+  editor->GameWindow = [&game] { return &game; };
+  std::ostringstream live;
+  game.Loop().TraceSent(&live);
+  MakeGoodMap();
+  Child<QSpinBox>(*editor, "TestPlayComputerPlayers")->setValue(1);
+  editor->Item("TestPlay")->trigger();
+  for (int i = 0; i < 10; ++i) game.Tick();
+  // Again after a change: a new round, begun by the load.
+  Palette().ChooseCode(BlockLayer, 2);
+  Click({4, 3});
+  Child<QSpinBox>(*editor, "TestPlayComputerPlayers")->setValue(2);
+  editor->Item("TestPlay")->trigger();
+  const int64_t loaded = game.Loop().Ticks();
+  for (int i = 0; i < 60; ++i) game.Tick();
+
+  const std::string file = (dir / "test-play.dtr").string();
+  game.ReplayFileToChoose = QString::fromStdString(file);
+  game.findChild<QAction*>("SaveReplay1")->trigger();
+  const MatchParse parse = ReadMatchFile(file);
+  ASSERT_TRUE(parse.Parsed) << (parse.Errors.empty() ? "not saved" : parse.Errors.front());
+  const Match& round = *parse.Parsed;
+  EXPECT_EQ(round.StartTick, loaded);
+  const auto bots = std::count_if(round.Events.begin(), round.Events.end(),
+                                  [](const MatchEvent& event) { return event.What == MatchEvent::Kind::Bot; });
+  EXPECT_EQ(bots, 2);
+  std::ostringstream replayed;
+  EXPECT_TRUE(RunMatch(round, &replayed).Problems.empty());
+  EXPECT_TRUE(test::TicksBetween(replayed.str(), round.StartTick, round.Ticks) ==
+              test::TicksBetween(live.str(), round.StartTick, round.Ticks));
+  EXPECT_NE(test::TicksBetween(live.str(), round.StartTick, round.Ticks), "");
 }
 
 TEST_F(TestPlayTest, AClientInASessionLoadsNoMap) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/computer_players.h"
-#include "game/round.h"
+#include "host/host_loop.h"
 #include "ui/main_window.h"
 
 namespace detonia {
@@ -15,12 +15,13 @@ std::string TestPlayMap(MainWindow& game, const std::string& mapFile, int comput
   game.activateWindow();
   GameState& state = game.State();
   if (!state.HostRole) return "The game window is a client in a session: only the host loads maps.";
-  RemoveComputerPlayers(state, game);
-  if (!LoadMapCommand(state, game, mapFile)) return {};
+  // Through the loop's commands, as the menus go, so the round's recording has them.
+  HostLoop& loop = game.Loop();
+  loop.RemoveBots();
+  if (!loop.LoadMap(mapFile)) return {};
   for (int i = 0; i < std::clamp(computerPlayers, 0, MaxTestPlayComputerPlayers); ++i) {
     const int team = ProposeBotTeam(state);
-    if (team == 0 || !AddComputerPlayer(state, game, ProposeBotName(state, team), team, ClassBomber, BotLevel::Normal))
-      break;
+    if (team == 0 || !loop.AddBot(ProposeBotName(state, team), team, ClassBomber, BotLevel::Normal)) break;
   }
   return {};
 }
