@@ -154,10 +154,11 @@ inline void ExpectMirrors(const GameState& host, const GameState& client) {
   EXPECT_EQ(host.Settings.MinesEnabled, client.Settings.MinesEnabled);
 }
 
-// Lets every machine handle what has arrived, until the condition holds; gives up after a
-// generous number of rounds so a broken test ends.
+// Lets every machine handle what has arrived, until the condition holds; gives up only after
+// `rounds` rounds and half a minute both, so a broken test ends and a busy machine is waited for.
 inline bool PollUntil(const std::vector<Machine*>& machines, const std::function<bool()>& done, int rounds = 4000) {
-  for (int i = 0; i < rounds; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; i < rounds || std::chrono::steady_clock::now() < deadline; ++i) {
     for (Machine* m : machines)
       m->Loop.ReceiveStep();
     if (done()) return true;
@@ -168,7 +169,11 @@ inline bool PollUntil(const std::vector<Machine*>& machines, const std::function
 
 // Several rounds of polling with no condition, for "nothing else arrives".
 inline void Settle(const std::vector<Machine*>& machines, int rounds = 100) {
-  PollUntil(machines, [] { return false; }, rounds);
+  for (int i = 0; i < rounds; ++i) {
+    for (Machine* m : machines)
+      m->Loop.ReceiveStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace detonia::test
