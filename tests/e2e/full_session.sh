@@ -14,27 +14,9 @@ start_display
 width_is() { [ "$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" = "$2" ]; }
 in_file() { grep -q "$1" "$2"; }
 geometry_is() { [ "$(xdotool getwindowgeometry "$1" | tail -2)" = "$2" ]; }
-tap() { focus "$window"; xdotool key "$1"; }  # a tap between two ticks counts for the next tick
-# hold_until KEYS COMMAND...: the keys held down until the command succeeds.
-hold_until() {
-  local keys=$1; shift
-  focus "$window"
-  xdotool keydown $keys
-  wait_for 60 "$@"
-  local found=$?
-  xdotool keyup $keys
-  return $found
-}
 # Red's kills in the score panel: the "Kills" row under "Red".
 red_kills_as_in() { window_shot now; same_part now "$1" 48 $((menu_bar + 22)) 41 14; }
 red_kills_changed_since() { ! red_kills_as_in "$1"; }
-# A fresh shot in which every cell named looks as in SHOT: cells_as_in SHOT COLUMN ROW ...
-cells_as_in() {
-  local shot=$1; shift
-  window_shot now
-  while [ $# -gt 0 ]; do cell_as_in "$shot" "$1" "$2" || return 1; shift 2; done
-}
-fresh_cell_changed_since() { window_shot now; cell_changed_since "$@"; }
 
 mkdir "$work/run"
 cd "$work/run"

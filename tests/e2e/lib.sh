@@ -90,6 +90,14 @@ type_into() {
   xdotool type --delay 30 "$4"
 }
 shot() { import -window root "$work/$1.png"; }
+# steady_shot NAME: a screenshot once two in a row are alike (what was opened is drawn).
+alike() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+steady() { shot steady_new; [ -f "$work/steady.png" ] && alike steady steady_new; local same=$?; mv "$work/steady_new.png" "$work/steady.png"; return $same; }
+steady_shot() {
+  rm -f "$work/steady.png"
+  wait_for 20 steady || fail "the screen did not settle"
+  cp "$work/steady.png" "$work/$1.png"
+}
 # The box around the pixels that differ between two screenshots: WxH+X+Y.
 changed_box() {
   compare -metric AE "$work/$1.png" "$work/$2.png" -compose src -highlight-color white \
@@ -121,6 +129,7 @@ view_of() {
 # window_shot NAME: the game window alone, with no menu over it.
 window_shot() {
   wait_for 20 no_menu || fail "a menu stayed open"
+  xdotool windowraise "$game_window"
   import -window "$game_window" "$work/$1.png"
 }
 # crop SHOT X Y W H: a part of a window shot, as SHOT-X-Y.png.
@@ -147,4 +156,23 @@ arrived() {
   cell_changed_since "$1" "$2" "$3" || return 1
   cell_as_in "$1" "$4" "$5" && return 0
   [ -n "${also_like:-}" ] && same_cell now "$4" "$5" $also_like
+}
+# A fresh shot in which every cell named looks as in SHOT: cells_as_in SHOT COLUMN ROW ...
+cells_as_in() {
+  local shot=$1; shift
+  window_shot now
+  while [ $# -gt 0 ]; do cell_as_in "$shot" "$1" "$2" || return 1; shift 2; done
+}
+fresh_cell_changed_since() { window_shot now; cell_changed_since "$@"; }
+# Keys into the game window: a tap between two ticks counts for the next tick.
+tap() { focus "$game_window"; xdotool key "$1"; }
+# hold_until KEYS COMMAND...: the keys held down until the command succeeds (a minute at most).
+hold_until() {
+  local keys=$1 found; shift
+  focus "$game_window"
+  xdotool keydown $keys
+  wait_for 60 "$@"
+  found=$?
+  xdotool keyup $keys
+  return $found
 }
