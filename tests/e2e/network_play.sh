@@ -37,10 +37,13 @@ open_session_dialog() {
   wait_window "$session_dialog" 20
 }
 # in_round WINDOW: player one of the window, just created on Red's base (2,2) of the Arena, walks
-# right to the crate (which it can only once wholly there), then stands on its own bomb.
+# right to the crate (which it can only once wholly there), then stands on its own bomb. Space is
+# held until the bomb shows: a client's input goes to the host once a tick as a word of the keys
+# then held, and the host acts on the last word it has, so a tap may pass unseen.
 in_round() {
   hold_until Right arrived "empty_$1" 4 2 3 2 || fail "player one of $1 did not walk"
-  tap space
+  cp "$work/now.png" "$work/arrived_$1.png"
+  hold_until space fresh_cell_changed_since "arrived_$1" 4 2 || fail "player one of $1 laid no bomb"
 }
 
 # --- 1. Host and client windows, through the dialogs --------------------------------------
