@@ -24,7 +24,6 @@ namespace {
 using test::Machine;
 using test::PollUntil;
 using test::RawClient;
-using test::Settle;
 using test::T;
 
 const std::string Arena = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
@@ -105,6 +104,19 @@ void ExpectAnnStillPlays(Table& table) {
     return ann.State.Players[slot].X > x + 4;
   }, 10000));
   ann.Keys[1] = 0;
+}
+
+// "Nothing more came": once a line the host sends now has reached Ann, so has everything the
+// host sent her before. The line is then taken out of her chat again.
+void AwaitAnnCaughtUp(Table& table) {
+  MsgChat line;
+  line.Sender.Assign("Hosty");
+  line.Text.Assign("all caught up");
+  const auto isLine = [&](const MsgChat& chat) { return chat.Text.Text() == line.Text.Text(); };
+  table.Host.Loop.SendChat(line);
+  std::vector<MsgChat>& chats = table.Ann.Chats;
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return std::any_of(chats.begin(), chats.end(), isLine); }));
+  chats.erase(std::remove_if(chats.begin(), chats.end(), isLine), chats.end());
 }
 
 // Connections that never say hello lose their places after a short while, so a handful of
@@ -245,7 +257,7 @@ TEST(HostilePeers, BlocksOverTheLimitAreNotForwarded) {
   raw.Send(RawClient::ToHost(0, block(MaximumBlock + 1)));
   raw.Send(RawClient::ToHost(0, block(1 << 20)));
   ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Host.Link->DroppedBlocks() >= droppedBefore + 2; }));
-  Settle({&table.Host, &table.Ann}, 500);
+  AwaitAnnCaughtUp(table);
   raw.Service();
   EXPECT_EQ(table.AnnBlocks, std::vector<size_t>{MaximumBlock});
   EXPECT_FALSE(table.Host.Link->Send(0, block(MaximumBlock + 1))) << "nor does the host send one";
@@ -285,7 +297,7 @@ TEST(HostilePeers, SpoofedAndReplayedFramesChangeNothing) {
   raw.Send(earlierHello);  // a second hello, once in
   ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Host.Link->DroppedBlocks() >= droppedBefore + 3; }))
       << table.Host.Link->DroppedBlocks() - droppedBefore;
-  Settle({&table.Host, &table.Ann}, 200);
+  AwaitAnnCaughtUp(table);
   EXPECT_EQ(std::memcmp(&before, &table.Ann.State.Area, sizeof before), 0);
   EXPECT_EQ(table.Host.Link->Players().size(), 3u) << "the repeated hello made no new machine";
 
@@ -311,7 +323,16 @@ TEST(HostilePeers, AChatFloodIsCutDownToTheLimit) {
     raw.Send(line);
     if (i % 100 == 0) table.Host.Loop.ReceiveStep();
   }
-  Settle({&table.Host, &table.Ann}, 1000);
+  // The host has taken in the whole flood once an input sent after it arrives (the raw client
+  // sends what its window held back as acknowledgements come).
+  const auto inputs = [&] { return std::count(table.Host.ReceivedTypes.begin(), table.Host.ReceivedTypes.end(), T(MessageType::Input)); };
+  const auto inputsBefore = inputs();
+  raw.Send(RawClient::ToHost(0, Bytes(MsgInput{0, 0})));
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] {
+    raw.Service();
+    return inputs() > inputsBefore;
+  }));
+  AwaitAnnCaughtUp(table);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const size_t allowed = size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1;
   EXPECT_GE(table.Ann.Chats.size(), 1u);
@@ -425,7 +446,7 @@ TEST(HostilePeers, AClientFloodingWhatItMayNotSendIsClosed) {
     raw.Raw.Service();
     return raw.Raw.Connected() == 0 && table.Ann.Link->Players().size() == 2;
   })) << "the flooding machine was closed and Ann was told";
-  Settle({&table.Host, &table.Ann}, 300);
+  AwaitAnnCaughtUp(table);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool allChat = std::all_of(raw.AtAnn.begin(), raw.AtAnn.end(),
                                    [](const auto& block) { return block == Bytes(Chat("flood")); });
