@@ -106,18 +106,7 @@ void ExpectAnnStillPlays(Table& table) {
   ann.Keys[1] = 0;
 }
 
-// "Nothing more came": once a line the host sends now has reached Ann, so has everything the
-// host sent her before. The line is then taken out of her chat again.
-void AwaitAnnCaughtUp(Table& table) {
-  MsgChat line;
-  line.Sender.Assign("Hosty");
-  line.Text.Assign("all caught up");
-  const auto isLine = [&](const MsgChat& chat) { return chat.Text.Text() == line.Text.Text(); };
-  table.Host.Loop.SendChat(line);
-  std::vector<MsgChat>& chats = table.Ann.Chats;
-  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return std::any_of(chats.begin(), chats.end(), isLine); }));
-  chats.erase(std::remove_if(chats.begin(), chats.end(), isLine), chats.end());
-}
+void AwaitAnnCaughtUp(Table& table) { ASSERT_TRUE(test::AwaitCaughtUp(table.Host, {&table.Ann})); }
 
 // Connections that never say hello lose their places after a short while, so a handful of
 // them cannot lock everyone else out.

@@ -129,7 +129,7 @@ TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
   for (int i = 0; i < 150 && host.GamesOver == 0; ++i) TickHost(1);
   ASSERT_TRUE(PollUntil(all, [&] { return one.GamesOver == 1 && two.GamesOver == 1; }));
   EXPECT_EQ(host.GamesOver, 1);
-  Settle(all);
+  ASSERT_TRUE(test::AwaitCaughtUp(host, {&one, &two}));
   ExpectMirrors(host.State, one.State);
   ExpectMirrors(host.State, two.State);
   EXPECT_FALSE(one.State.Players[1].InUse);

@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <atomic>
@@ -165,6 +166,26 @@ inline bool PollUntil(const std::vector<Machine*>& machines, const std::function
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
+}
+
+// "Nothing more is on its way": once a chat line `from` sends now has reached every machine in
+// `to`, so has everything `from` sent them before. The line is taken out of what they kept again.
+inline bool AwaitCaughtUp(Machine& from, const std::vector<Machine*>& to) {
+  MsgChat line;
+  line.Sender.Assign("Marker");
+  line.Text.Assign("all caught up");
+  const auto isLine = [&](const MsgChat& chat) { return chat.Text.Text() == line.Text.Text(); };
+  const auto has = [&](const Machine* m) { return std::any_of(m->Chats.begin(), m->Chats.end(), isLine); };
+  from.Loop.SendChat(line);
+  std::vector<Machine*> all(to);
+  all.push_back(&from);
+  const bool caughtUp = PollUntil(all, [&] { return std::all_of(to.begin(), to.end(), has); });
+  for (Machine* m : all) {
+    m->Chats.erase(std::remove_if(m->Chats.begin(), m->Chats.end(), isLine), m->Chats.end());
+    const auto chat = std::find(m->ReceivedTypes.rbegin(), m->ReceivedTypes.rend(), static_cast<int>(MessageType::Chat));
+    if (m != &from && chat != m->ReceivedTypes.rend()) m->ReceivedTypes.erase(std::next(chat).base());
+  }
+  return caughtUp;
 }
 
 // Several rounds of polling with no condition, for "nothing else arrives".
