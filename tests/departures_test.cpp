@@ -97,7 +97,7 @@ TEST(Departures, AKilledClientsPlayerGoesAndItsFlagGoesHome) {
   tick();
   test::Settle({&host, &ann}, 50);
   tick();
-  test::Settle({&host, &ann}, 50);
+  ASSERT_TRUE(test::AwaitCaughtUp(host, {&ann}));
   test::ExpectMirrors(host.State, ann.State);
 }
 

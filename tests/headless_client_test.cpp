@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -33,38 +34,51 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
   ChildProcess server({DETONIA_GAME, "--server", "--map", std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm",
                        "--port", std::to_string(port), "--type", "Capture The Flag", "--kills-limit", "3", "--seed",
                        "11", "--state", (dir / "server.state").string(), "--full-area"});
-  ChildProcess early(HeadlessClient(port, "Early", dir));
 
   // Two players walk, bomb, die and come back, from a machine in this process that keeps the
-  // server's pace.
+  // server's pace. Early is in before anyone plays.
   Machine ann{2};
   ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
+  ChildProcess early(HeadlessClient(port, "Early", dir));  // the server is surely up by now
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 3; }, 10000)) << "Early joins";
   CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
   CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[2].InUse; }, 10000));
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[1].InUse && ann.State.Players[2].InUse; }, 10000));
   constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
   constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
-  std::unique_ptr<ChildProcess> late;
-  for (int tick = 0; tick < 260; ++tick) {
+  // Plays a tick at the server's pace until `done`, or gives up after a generous while.
+  int tick = 0;
+  const auto playUntil = [&](const std::function<bool()>& done) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until; ++tick) {
+      ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
+      ann.Loop.ReceiveStep();
+      if (done()) return true;
+      ann.Loop.TickStep();
+      std::this_thread::sleep_for(TickPeriod);
+    }
+    return done();
+  };
+  // Ann's own bombs get her in the end, whatever the pace the server sees her keys at.
+  ASSERT_TRUE(playUntil([&] {
     ann.Keys[1] = Bomber[tick / 25 % std::size(Bomber)];
-    ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
-    ann.Loop.ReceiveStep();
-    ann.Loop.TickStep();
-    if (tick == 110) late = std::make_unique<ChildProcess>(HeadlessClient(port, "Late", dir));
-    std::this_thread::sleep_for(TickPeriod);
-  }
-  // The latecomer is in once the server tells the others of it.
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 4; }, 10000));
-  ann.Keys = {};
-  for (int i = 0; i < 30; ++i) {
-    ann.Loop.ReceiveStep();
-    ann.Loop.TickStep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-
+    return ann.State.Scores[RedTeam].Kills > 0;
+  })) << "Ann never died";
+  // A latecomer joins mid-round, while Bea goes on working and moving.
+  ann.Keys[1] = 0;
+  ChildProcess late(HeadlessClient(port, "Late", dir));
+  ASSERT_TRUE(playUntil([&] { return ann.Link->Players().size() == 4; })) << "Late never joined";
+  int moves = 0;
+  std::pair<int16_t, int16_t> place{ann.State.Players[2].X, ann.State.Players[2].Y};
+  ASSERT_TRUE(playUntil([&] {
+    const std::pair<int16_t, int16_t> now{ann.State.Players[2].X, ann.State.Players[2].Y};
+    if (now != place) ++moves;
+    place = now;
+    return moves >= 5;
+  })) << "Bea stopped moving after Late joined";
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_EQ(early.Wait(), 0) << "the session's end stops a headless client cleanly";
-  EXPECT_EQ(late->Wait(), 0);
+  EXPECT_EQ(late.Wait(), 0);
   const std::string serverState = ReadText(dir / "server.state");
   ASSERT_NE(serverState.find("player 1 name=\"Ann\""), std::string::npos) << serverState;
   ASSERT_EQ(serverState.find("team 1 kills=0"), std::string::npos) << "Ann died: " << serverState;

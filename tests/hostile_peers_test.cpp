@@ -2,10 +2,12 @@
 // blocks too large to carry, spoofed and replayed frames, wrong passwords and floods. The host
 // keeps serving the others and nothing invalid changes its game.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -22,7 +24,6 @@ namespace {
 using test::Machine;
 using test::PollUntil;
 using test::RawClient;
-using test::Settle;
 using test::T;
 
 const std::string Arena = std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm";
@@ -75,6 +76,18 @@ struct Table {
   }
 };
 
+// Both machines tick until Ann's player has appeared.
+void AwaitAnnAlive(Table& table) {
+  Machine& ann = table.Ann;
+  ASSERT_TRUE(PollUntil({&table.Host, &ann}, [&] {
+    ann.Loop.TickStep();
+    table.Host.Loop.TickStep();
+    const PlayerSlot& atHost = table.Host.State.Players[table.AnnSlot];
+    const PlayerSlot& mirrored = ann.State.Players[table.AnnSlot];
+    return atHost.Frame <= LastAliveFrame && mirrored.Frame == atHost.Frame && mirrored.X == atHost.X;
+  }, 10000));
+}
+
 // Ann's player walks right a few ticks: the host still takes her input and she still mirrors it.
 void ExpectAnnStillPlays(Table& table) {
   Machine& ann = table.Ann;
@@ -83,10 +96,7 @@ void ExpectAnnStillPlays(Table& table) {
     ann.Loop.TickStep();
     table.Host.Loop.TickStep();
   };
-  ASSERT_TRUE(PollUntil({&table.Host, &ann}, [&] {
-    tick();
-    return ann.State.Players[slot].Frame <= LastAliveFrame;
-  }, 10000));
+  AwaitAnnAlive(table);
   const int16_t x = ann.State.Players[slot].X;
   ann.Keys[1] = InputRight;
   EXPECT_TRUE(PollUntil({&table.Host, &ann}, [&] {
@@ -95,6 +105,8 @@ void ExpectAnnStillPlays(Table& table) {
   }, 10000));
   ann.Keys[1] = 0;
 }
+
+void AwaitAnnCaughtUp(Table& table) { ASSERT_TRUE(test::AwaitCaughtUp(table.Host, {&table.Ann})); }
 
 // Connections that never say hello lose their places after a short while, so a handful of
 // them cannot lock everyone else out.
@@ -234,7 +246,7 @@ TEST(HostilePeers, BlocksOverTheLimitAreNotForwarded) {
   raw.Send(RawClient::ToHost(0, block(MaximumBlock + 1)));
   raw.Send(RawClient::ToHost(0, block(1 << 20)));
   ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Host.Link->DroppedBlocks() >= droppedBefore + 2; }));
-  Settle({&table.Host, &table.Ann}, 500);
+  AwaitAnnCaughtUp(table);
   raw.Service();
   EXPECT_EQ(table.AnnBlocks, std::vector<size_t>{MaximumBlock});
   EXPECT_FALSE(table.Host.Link->Send(0, block(MaximumBlock + 1))) << "nor does the host send one";
@@ -274,7 +286,7 @@ TEST(HostilePeers, SpoofedAndReplayedFramesChangeNothing) {
   raw.Send(earlierHello);  // a second hello, once in
   ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] { return table.Host.Link->DroppedBlocks() >= droppedBefore + 3; }))
       << table.Host.Link->DroppedBlocks() - droppedBefore;
-  Settle({&table.Host, &table.Ann}, 200);
+  AwaitAnnCaughtUp(table);
   EXPECT_EQ(std::memcmp(&before, &table.Ann.State.Area, sizeof before), 0);
   EXPECT_EQ(table.Host.Link->Players().size(), 3u) << "the repeated hello made no new machine";
 
@@ -300,7 +312,16 @@ TEST(HostilePeers, AChatFloodIsCutDownToTheLimit) {
     raw.Send(line);
     if (i % 100 == 0) table.Host.Loop.ReceiveStep();
   }
-  Settle({&table.Host, &table.Ann}, 1000);
+  // The host has taken in the whole flood once an input sent after it arrives (the raw client
+  // sends what its window held back as acknowledgements come).
+  const auto inputs = [&] { return std::count(table.Host.ReceivedTypes.begin(), table.Host.ReceivedTypes.end(), T(MessageType::Input)); };
+  const auto inputsBefore = inputs();
+  raw.Send(RawClient::ToHost(0, Bytes(MsgInput{0, 0})));
+  ASSERT_TRUE(PollUntil({&table.Host, &table.Ann}, [&] {
+    raw.Service();
+    return inputs() > inputsBefore;
+  }));
+  AwaitAnnCaughtUp(table);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const size_t allowed = size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1;
   EXPECT_GE(table.Ann.Chats.size(), 1u);
@@ -414,7 +435,7 @@ TEST(HostilePeers, AClientFloodingWhatItMayNotSendIsClosed) {
     raw.Raw.Service();
     return raw.Raw.Connected() == 0 && table.Ann.Link->Players().size() == 2;
   })) << "the flooding machine was closed and Ann was told";
-  Settle({&table.Host, &table.Ann}, 300);
+  AwaitAnnCaughtUp(table);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool allChat = std::all_of(raw.AtAnn.begin(), raw.AtAnn.end(),
                                    [](const auto& block) { return block == Bytes(Chat("flood")); });
@@ -467,37 +488,77 @@ TEST(HostilePeers, ChatNamesTheMachineThatSentIt) {
   EXPECT_EQ(atBob[0], Bytes(honest));
 }
 
-// Floods of valid input and chat from another process, for a few seconds, while the host runs
-// its own paced loop: it keeps ticking and serving Ann. The pacing is printed, not judged.
+// Floods of valid input and chat from another process, a burst before every tick of the host's
+// own paced loop: the host keeps ticking through the whole flood, takes the flood in throughout,
+// and Ann's walking still reaches her mirror all along and after. The pacing is printed, not
+// judged.
 TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
   Table table;
+  AwaitAnnAlive(table);
+  constexpr int64_t FloodTicks = 120;
+  struct Shared {
+    std::atomic<bool> Flooding{false};
+    std::atomic<int64_t> HostTicks{0};  // host ticks since the flood began, as the host sees them
+  };
+  void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  Shared& shared = *new (memory) Shared;
   const pid_t flooder = fork();
   if (flooder == 0) {
     RawClient raw(table.Port);
-    for (int i = 0; i < 5000 && !raw.Service('C'); ++i) usleep(1000);
+    for (int i = 0; i < 30000 && !raw.Service('C'); ++i) usleep(1000);
     raw.Send(RawClient::Hello("Flood", RawClient::Proof("", raw.Nonce)));
-    for (int i = 0; i < 5000 && !raw.Service('W'); ++i) usleep(1000);
+    for (int i = 0; i < 30000 && !raw.Service('W'); ++i) usleep(1000);
     MsgJoinRequest request;
     request.PlayerNumber = 1;
     request.Name.Assign("Flood");
     request.Team = BlueTeam;
     request.Class = ClassBomber;
     raw.Send(RawClient::ToHost(0, Bytes(request)));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
-      raw.Send(RawClient::ToHost(0, n % 2 ? Bytes(MsgInput{uint16_t(n & InputAllBits), 0}) : Bytes(Chat("flood"))));
+    // Some hundreds of blocks a tick, some thousands a second, until the host has ticked enough.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    shared.Flooding = true;
+    for (int64_t seen = -1, n = 0; shared.HostTicks < FloodTicks && std::chrono::steady_clock::now() < until;) {
+      if (shared.HostTicks == seen) {
+        raw.Service();
+        usleep(1000);
+        continue;
+      }
+      seen = shared.HostTicks;
+      for (int i = 0; i < 200; ++i, ++n)
+        raw.Send(RawClient::ToHost(0, n % 2 ? Bytes(MsgInput{uint16_t(n & InputAllBits), 0}) : Bytes(Chat("flood"))));
       raw.Service();
-      if (n % 8 == 0) usleep(1000);  // some thousands a second
     }
     _exit(0);
   }
+  // Per quarter of the flood's ticks: blocks the host took from others than Ann, and how often
+  // Ann's mirror saw her player move.
+  std::array<int, 4> floodBlocks{}, annMoves{};
+  const auto quarter = [&] { return std::min<int64_t>(3, shared.HostTicks * 4 / FloodTicks); };
+  const int32_t annId = table.Ann.Id();
+  table.Host.Loop.Received = [&](const SessionPlayer& from, std::span<const uint8_t>) {
+    if (from.Id != annId && shared.Flooding) ++floodBlocks[quarter()];
+  };
+  Machine& ann = table.Ann;
+  const uint8_t slot = table.AnnSlot;
+  int16_t annX = ann.State.Players[slot].X;
   bool done = false;
   const auto start = std::chrono::steady_clock::now();
-  const int64_t ticksBefore = table.Host.Loop.Ticks();
+  int64_t ticksBefore = table.Host.Loop.Ticks();
   int64_t annTicks = 0;
   table.Host.Loop.Finished = [&] {
-    table.Ann.Loop.ReceiveStep();
-    for (; annTicks < table.Host.Loop.Ticks() - ticksBefore; ++annTicks) table.Ann.Loop.TickStep();
+    if (!shared.Flooding) {
+      ticksBefore = table.Host.Loop.Ticks();
+      annTicks = 0;
+    }
+    shared.HostTicks = table.Host.Loop.Ticks() - ticksBefore;
+    ann.Loop.ReceiveStep();
+    for (; annTicks < shared.HostTicks; ++annTicks) {
+      ann.Keys[1] = annTicks / 6 % 2 ? InputLeft : InputRight;  // to and fro in the open
+      ann.Loop.TickStep();
+    }
+    if (ann.State.Players[slot].X != annX) ++annMoves[quarter()];
+    annX = ann.State.Players[slot].X;
     done = done || waitpid(flooder, nullptr, WNOHANG) == flooder;
     return done;
   };
@@ -508,8 +569,16 @@ TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
   std::cout << "[ pacing  ] the host ticked " << ticks << " times in " << seconds << " s under the flood ("
             << ticks / seconds << " a second; 33.3 is the pace)" << std::endl;
   table.Host.Loop.Finished = nullptr;
-  EXPECT_GT(ticks, 0);
-  EXPECT_LE(table.Ann.Chats.size(), size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1);
+  table.Host.Loop.Received = nullptr;
+  ann.Keys[1] = 0;
+  munmap(memory, sizeof(Shared));
+  EXPECT_GE(ticks, FloodTicks) << "the flood ended before the host ticked through it";
+  for (int q = 0; q < 4; ++q) {
+    SCOPED_TRACE(testing::Message() << "quarter " << q + 1);
+    EXPECT_GT(floodBlocks[q], 0) << "the flood was taken in";
+    EXPECT_GT(annMoves[q], 0) << "Ann's moves came back; " << floodBlocks[q] << " flood blocks";
+  }
+  EXPECT_LE(ann.Chats.size(), size_t(ChatLineBurst + ChatLinesPerSecond * seconds) + 1);
   ExpectAnnStillPlays(table);
 }
 

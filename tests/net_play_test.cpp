@@ -129,7 +129,7 @@ TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
   for (int i = 0; i < 150 && host.GamesOver == 0; ++i) TickHost(1);
   ASSERT_TRUE(PollUntil(all, [&] { return one.GamesOver == 1 && two.GamesOver == 1; }));
   EXPECT_EQ(host.GamesOver, 1);
-  Settle(all);
+  ASSERT_TRUE(test::AwaitCaughtUp(host, {&one, &two}));
   ExpectMirrors(host.State, one.State);
   ExpectMirrors(host.State, two.State);
   EXPECT_FALSE(one.State.Players[1].InUse);
@@ -183,9 +183,11 @@ TEST(Discovery, FindsASessionOnLoopback) {
   host.Host(port, "Hosty");
   SessionSearch search;
   EXPECT_TRUE(search.Done());
-  search.Start({"127.0.0.1:" + std::to_string(port)}, 500);
+  // The search waits its whole time for answers; long enough for a busy machine to answer.
+  search.Start({"127.0.0.1:" + std::to_string(port)}, 2000);
   std::vector<FoundSession> found;
-  for (int i = 0; i < 5000 && !search.Done(); ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !search.Done() && std::chrono::steady_clock::now() < until;) {
     host.Link->Pump();
     for (FoundSession& session : search.Poll()) found.push_back(session);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

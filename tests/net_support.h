@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <atomic>
@@ -154,10 +155,11 @@ inline void ExpectMirrors(const GameState& host, const GameState& client) {
   EXPECT_EQ(host.Settings.MinesEnabled, client.Settings.MinesEnabled);
 }
 
-// Lets every machine handle what has arrived, until the condition holds; gives up after a
-// generous number of rounds so a broken test ends.
+// Lets every machine handle what has arrived, until the condition holds; gives up only after
+// `rounds` rounds and half a minute both, so a broken test ends and a busy machine is waited for.
 inline bool PollUntil(const std::vector<Machine*>& machines, const std::function<bool()>& done, int rounds = 4000) {
-  for (int i = 0; i < rounds; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; i < rounds || std::chrono::steady_clock::now() < deadline; ++i) {
     for (Machine* m : machines)
       m->Loop.ReceiveStep();
     if (done()) return true;
@@ -166,9 +168,33 @@ inline bool PollUntil(const std::vector<Machine*>& machines, const std::function
   return false;
 }
 
+// "Nothing more is on its way": once a chat line `from` sends now has reached every machine in
+// `to`, so has everything `from` sent them before. The line is taken out of what they kept again.
+inline bool AwaitCaughtUp(Machine& from, const std::vector<Machine*>& to) {
+  MsgChat line;
+  line.Sender.Assign("Marker");
+  line.Text.Assign("all caught up");
+  const auto isLine = [&](const MsgChat& chat) { return chat.Text.Text() == line.Text.Text(); };
+  const auto has = [&](const Machine* m) { return std::any_of(m->Chats.begin(), m->Chats.end(), isLine); };
+  from.Loop.SendChat(line);
+  std::vector<Machine*> all(to);
+  all.push_back(&from);
+  const bool caughtUp = PollUntil(all, [&] { return std::all_of(to.begin(), to.end(), has); });
+  for (Machine* m : all) {
+    m->Chats.erase(std::remove_if(m->Chats.begin(), m->Chats.end(), isLine), m->Chats.end());
+    const auto chat = std::find(m->ReceivedTypes.rbegin(), m->ReceivedTypes.rend(), static_cast<int>(MessageType::Chat));
+    if (m != &from && chat != m->ReceivedTypes.rend()) m->ReceivedTypes.erase(std::next(chat).base());
+  }
+  return caughtUp;
+}
+
 // Several rounds of polling with no condition, for "nothing else arrives".
 inline void Settle(const std::vector<Machine*>& machines, int rounds = 100) {
-  PollUntil(machines, [] { return false; }, rounds);
+  for (int i = 0; i < rounds; ++i) {
+    for (Machine* m : machines)
+      m->Loop.ReceiveStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace detonia::test

@@ -140,11 +140,11 @@ TEST(PlayOn, AClientsPlayerAsksAgainWhenTheNextAreaComes) {
       const int slot = client.State.LocalSlot[1];
       ASSERT_TRUE(PollUntil(both, [&] { return host.State.Players[slot].InputWord == InputRight; }));
     } else {
-      test::Settle(both);
+      ASSERT_TRUE(test::AwaitCaughtUp(client, {&host})) << "a request would have come before this line";
       ExpectGone(client.State, 1);
       EXPECT_EQ(requests(), 1);
     }
-    test::Settle(both);
+    ASSERT_TRUE(test::AwaitCaughtUp(host, {&client}));
     test::ExpectMirrors(host.State, client.State);
   }
 }

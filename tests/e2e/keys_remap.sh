@@ -15,50 +15,48 @@ start_game() {
   game_pid=$!
   pids+=($game_pid)
   window=$(wait_window Detonia)
-  sleep 1
 }
-press() { focus "$window"; xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.3; }
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+keys_file_has() { grep -q "$1" "$work/keys.cfg" 2>/dev/null; }
 
 cd "$work"
 start_game first
-focus "$window"
-xdotool key alt+v; sleep 0.3; xdotool key k
-dialog=$(wait_window Keys 10)
+menu "$window" v k
+dialog=$(wait_window Keys 20)
 focus "$dialog"
-sleep 0.3
 # The first table has the focus on player one's "Up": down to "Action one", Enter, then B.
 xdotool key Down Down Down Down Return
-sleep 0.2
 xdotool key b
-sleep 0.2
 shot keys_dialog
 xdotool key alt+o
-sleep 0.5
-grep -q "^one action1 B PadA$" "$work/keys.cfg" || fail "keys.cfg does not hold the new key: $(cat "$work/keys.cfg" 2>&1)"
+wait_for 20 keys_file_has "^one action1 B PadA$" || fail "keys.cfg does not hold the new key: $(cat "$work/keys.cfg" 2>&1)"
 echo "remapped: $(grep '^one action1' "$work/keys.cfg")"
 
 # Bomber > Exit, then a new start in the same folder.
-focus "$window"
-xdotool key alt+b; sleep 0.3; xdotool key x
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not close"
+menu "$window" b x
+wait_for 20 game_ended || fail "the game did not close"
 [ -f "$work/bomber.cfg" ] || fail "bomber.cfg was not written at close"
 start_game second
+view_of "$window" 11  # the Arena; Red's base at 2,2 with a crate three cells to its right
+window_shot empty
 
 create_player_one "$window" Alice
-sleep 1.5  # the player appears within about a second
+wait_for 30 fresh_cell_changed_since empty 2 2 || fail "the player did not appear"
 shot appeared
-press space
+# Space, then a walk to the crate: the walk takes some tens of ticks, the fuse of a bomb far
+# more, so a bomb laid by Space would still lie on the base when the player gets there.
+tap space
+hold_until Right arrived empty 4 2 3 2 || fail "the player did not walk right to the crate"
 shot after_space
-box=$(changed_box appeared after_space)
-echo "after Space: ${box:-nothing}"
-case "$box" in ""|0x0*) ;; *) fail "Space still did something ($box)" ;; esac
+cell_as_in empty 2 2 || fail "Space still laid a bomb"
+echo "Space lays no bomb"
 
-press b
+window_shot walked
+hold_until b fresh_cell_changed_since walked 4 2 || fail "B laid no bomb"
 shot after_b
 box=$(changed_box after_space after_b)
 echo "after B: $box"
 width=${box%%x*}
-[ -n "$box" ] && [ "$width" -ge 20 ] && [ "$width" -le 60 ] || fail "B laid no bomb ($box)"
+[ -n "$box" ] && [ "$width" -ge 20 ] && [ "$width" -le 60 ] || fail "B changed more than a cell ($box)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
 echo "PASS"

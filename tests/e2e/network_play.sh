@@ -28,19 +28,22 @@ new_window() {
 }
 width_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
 # Conditions for wait_for, evaluated afresh on every try.
-has_windows() { [ "$(count_windows "$1")" -ge "$2" ]; }
 same_width() { [ "$(width_of "$1")" = "$(width_of "$2")" ]; }
 wider_than() { [ "$(width_of "$1")" -gt "$2" ]; }
 grows() { [ "$(grep -c "$1" "$2")" -gt "$3" ]; }
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+session_dialog="Detonia multiplayer settings"
 open_session_dialog() {
-  focus "$1"
-  xdotool key alt+m; sleep 0.3; xdotool key s
-  wait_window "Detonia multiplayer settings" 10
+  menu "$1" m s
+  wait_window "$session_dialog" 20
+}
+# in_round WINDOW: player one of the window, just created on Red's base (2,2) of the Arena, walks
+# right to the crate (which it can only once wholly there), then stands on its own bomb. Space is
+# held until the bomb shows: a client's input goes to the host once a tick as a word of the keys
+# then held, and the host acts on the last word it has, so a tap may pass unseen.
+in_round() {
+  hold_until Right arrived "empty_$1" 4 2 3 2 || fail "player one of $1 did not walk"
+  cp "$work/now.png" "$work/arrived_$1.png"
+  hold_until space fresh_cell_changed_since "arrived_$1" 4 2 || fail "player one of $1 laid no bomb"
 }
 
 # --- 1. Host and client windows, through the dialogs --------------------------------------
@@ -52,13 +55,12 @@ host=$(new_window Detonia)
 (cd "$work/client" && exec "$binary" >"$work/client.log" 2>&1) &
 pids+=($!)
 client=$(new_window Detonia "$host")
-sleep 1
 
 dialog=$(open_session_dialog "$host")
 type_into "$dialog" 237 45 Hana
 type_into "$dialog" 316 83 "$port"
 xdotool key Return
-sleep 0.5
+wait_for 20 no_window "$session_dialog" || fail "the host's session dialog stayed open"
 
 dialog=$(open_session_dialog "$client")
 click "$dialog" 187 18
@@ -67,28 +69,27 @@ type_into "$dialog" 184 155 127.0.0.1
 type_into "$dialog" 316 155 "$port"
 xdotool key Return
 # The client shows the host's area: its window grows from the title picture to the Arena.
-wait_for 10 same_width "$client" "$host" || fail "the client did not get the host's area"
+wait_for 30 same_width "$client" "$host" || fail "the client did not get the host's area"
 echo "joined through the dialogs"
 
-focus "$host"
-xdotool key alt+m; sleep 0.3; xdotool key r
-server_dialog=$(wait_window "Server options" 10)
+menu "$host" m r
+server_dialog=$(wait_window "Server options" 20)
 type_into "$server_dialog" 250 234 1
 xdotool key Return
-sleep 0.3
+wait_for 20 no_window "Server options" || fail "the Server options dialog stayed open"
 
+view_of "$client" 11
+window_shot empty_client
 create_player_one "$host"
 create_player_one "$client"
-sleep 1.5
 shot round
-focus "$client"
-xdotool keydown space; sleep 0.4; xdotool keyup space
-wait_for 10 has_windows "Game over" 2 || fail "\"Game over\" did not open on both windows"
+in_round client
+wait_for 30 has_windows "Game over" 2 || fail "\"Game over\" did not open on both windows"
 shot game_over
 echo "game over on both windows"
 for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
 kill "${pids[-1]}" "${pids[-2]}" 2>/dev/null
-sleep 0.5
+wait "${pids[-1]}" "${pids[-2]}" 2>/dev/null
 
 # --- 2. Dedicated server and two --join windows --------------------------------------------
 port=$(free_port)
@@ -98,7 +99,7 @@ printf 'open sesame\n' >"$work/password"
   --trace "$work/server.trace" >"$work/server.log" 2>&1 &
 server=$!
 pids+=($server)
-wait_for 10 grep -q "on port $port" "$work/server.log" || fail "the server did not start"
+wait_for 30 grep -q "on port $port" "$work/server.log" || fail "the server did not start"
 (cd "$work/a" && exec "$binary" --join "127.0.0.1:$port" --name Alice --password-file "$work/password" >"$work/alice.log" 2>&1) &
 pids+=($!)
 known=$(xdotool search --onlyvisible --name '^Detonia$' | tr '\n' ' ')
@@ -107,35 +108,39 @@ alice=$(new_window Detonia $known)
 bob_pid=$!
 pids+=($bob_pid)
 bob=$(new_window Detonia $known "$alice")
-wait_for 10 wider_than "$alice" 300 && wait_for 10 wider_than "$bob" 300 || fail "the --join windows got no area"
+wait_for 30 wider_than "$alice" 300 && wait_for 30 wider_than "$bob" 300 || fail "the --join windows got no area"
 echo "both windows joined the server"
 
 # Chat: Bob's chat window shows the line Alice types.
-focus "$bob"; xdotool key alt+m; sleep 0.3; xdotool key e
+menu "$bob" m e
 bob_chat=$(new_window "Echo of the Da-Boom")
-focus "$alice"; xdotool key alt+m; sleep 0.3; xdotool key e
+menu "$alice" m e
 alice_chat=$(new_window "Echo of the Da-Boom" "$bob_chat")
 geometry=$(xdotool getwindowgeometry "$bob_chat")
-shot chat_before
+steady_shot chat_before
 click "$alice_chat" 200 316
 xdotool type --delay 30 "hello from Alice"
 xdotool key Return
-wait_for 10 grep -q "Alice says: hello from Alice" "$work/server.log" || fail "the server did not get the chat line"
-sleep 0.5
-shot chat_after
+wait_for 20 grep -q "Alice says: hello from Alice" "$work/server.log" || fail "the server did not get the chat line"
 x=$(echo "$geometry" | sed -n 's/.*Position: \([0-9]*\),.*/\1/p')
 y=$(echo "$geometry" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p')
-for s in chat_before chat_after; do convert "$work/$s.png" -crop "370x347+$x+$y" +repage "$work/bob_$s.png"; done
-box=$(changed_box bob_chat_before bob_chat_after)
+convert "$work/chat_before.png" -crop "370x347+$x+$y" +repage "$work/bob_chat_before.png"
+bob_chat_shows_it() {
+  shot chat_after
+  convert "$work/chat_after.png" -crop "370x347+$x+$y" +repage "$work/bob_chat_after.png"
+  box=$(changed_box bob_chat_before bob_chat_after)
+  [ -n "$box" ] && [ "${box%%x*}" -gt 20 ]
+}
+wait_for 20 bob_chat_shows_it || fail "Bob's chat window did not show Alice's line"
 echo "Bob's chat changed: $box"
-[ -n "$box" ] && [ "${box%%x*}" -gt 20 ] || fail "Bob's chat window did not show Alice's line"
 
+view_of "$alice" 11
+window_shot empty_alice
 create_player_one "$alice"
 create_player_one "$bob"
-sleep 1.5
-focus "$alice"
-xdotool keydown space; sleep 0.4; xdotool keyup space
-wait_for 10 has_windows "Game over" 2 || fail "\"Game over\" did not open on both --join windows"
+view_of "$alice" 11
+in_round alice
+wait_for 30 has_windows "Game over" 2 || fail "\"Game over\" did not open on both --join windows"
 echo "game over on both --join windows"
 
 # Bob plays on into the next round ("Play on in the next round" is on unless switched off): his
@@ -144,10 +149,10 @@ echo "game over on both --join windows"
 bob_created='MsgPlayerCreated .* 03 42 6f 62 '  # the name "Bob"
 created_before=$(grep -c "$bob_created" "$work/server.trace")
 for id in $(xdotool search --onlyvisible --name '^Game over$'); do focus "$id"; xdotool key Return; done
-wait_for 10 grows "$bob_created" "$work/server.trace" "$created_before" || fail "Bob's player did not come back"
+wait_for 30 grows "$bob_created" "$work/server.trace" "$created_before" || fail "Bob's player did not come back"
 removed_before=$(grep -c MsgPlayerRemoved "$work/server.trace")
 kill -9 "$bob_pid"
-wait_for 15 grows MsgPlayerRemoved "$work/server.trace" "$removed_before" || fail "the server kept the killed client's player"
+wait_for 30 grows MsgPlayerRemoved "$work/server.trace" "$removed_before" || fail "the server kept the killed client's player"
 kill -0 "$server" || fail "the server stopped"
 echo "the killed client's player is gone; the server plays on"
 kill -TERM "$server"

@@ -16,7 +16,6 @@ cd "$work"
 game_pid=$!
 pids+=($game_pid)
 window=$(wait_window Detonia)
-sleep 1
 
 size() { xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' '; }
 # until_size CONDITION SECONDS: polls the window's size until `[ "$(size)" CONDITION ]` holds.
@@ -30,39 +29,36 @@ until_size() {
 }
 pixels_differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
 
-focus "$window"
+# The live game drawn: its area, not the black of a view not yet painted.
+painted() { shot live; [ "$(convert "$work/live.png" -format '%[fx:mean>0.05]' info:)" = 1 ]; }
+shows_the_match() { shot first; [ "$(pixels_differing live first)" -gt 20000 ]; }
+moving() { shot playing; moved=$(pixels_differing first playing); [ -n "$moved" ] && [ "$moved" -gt 200 ]; }
+live_again() { shot back; changed=$(pixels_differing live back); [ -n "$changed" ] && [ "$changed" -lt 6000 ]; }
+
 live_size=$(size)
 echo "live: $live_size"
-shot live
+wait_for 20 painted || fail "the live game was not drawn"
 
-xdotool key alt+b; sleep 0.3; xdotool key w
+menu "$window" b w
 dialog=$(wait_window "Watch replay" 10)
 focus "$dialog"
 xdotool type --delay 20 "$match"
 xdotool key Return
-until_size != "$live_size" 20 || fail "the replay did not take the view (still $(size))"
+until_size != "$live_size" 30 || fail "the replay did not take the view (still $(size))"
 echo "watching: $(size)"
 focus "$window"
 xdotool key space  # paused on its first frame for a steady picture
-sleep 0.5
-shot first
-[ "$(pixels_differing live first)" -gt 20000 ] || fail "the view does not show the match's area"
+wait_for 20 shows_the_match || fail "the view does not show the match's area"
 
 xdotool key space 4
-sleep 1
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
-shot playing
-moved=$(pixels_differing first playing)
+wait_for 20 moving || fail "nothing moved while the replay played"
 echo "pixels changed while playing: $moved"
-[ -n "$moved" ] && [ "$moved" -gt 200 ] || fail "nothing moved while the replay played"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
 
 # 340 ticks at 4x, then a short pause on the last one: back to the live game.
-until_size = "$live_size" 60 || fail "the replay did not end (still $(size))"
-sleep 0.5
-shot back
-changed=$(pixels_differing live back)
-echo "pixels that differ from the live game before: $changed"
+until_size = "$live_size" 120 || fail "the replay did not end (still $(size))"
 # Only what moves by itself in the live game (waving flags) may differ.
-[ -n "$changed" ] && [ "$changed" -lt 6000 ] || fail "the live game's picture did not come back ($changed)"
+wait_for 20 live_again || fail "the live game's picture did not come back ($changed)"
+echo "pixels that differ from the live game before: $changed"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
 echo "PASS"

@@ -13,7 +13,6 @@ cd "$work"
 "$binary" --map "$map" >"$work/game.log" 2>&1 &
 pids+=($!)
 window=$(wait_window Detonia)
-sleep 1
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
 # view_crop SHOT ZOOM NAME: the view out of a screenshot, found from the window's place and size
@@ -26,32 +25,32 @@ view_crop() {
 }
 pixels_differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
 
-focus "$window"
-geometry
-[ "$WIDTH" = 376 ] || fail "the window at 1x is $WIDTH wide, not 376"
+width_is() { geometry; [ "$WIDTH" = "$1" ]; }
+# The view drawn: the area's walls and floor, not the black of a view not yet painted.
+painted() { shot one; view_crop one 1 view1; [ "$(convert "$work/view1.png" -format '%[fx:mean>0.1]' info:)" = 1 ]; }
+# At 2x, once drawn: sharp (shrinking each 2x2 block to one pixel and back gives the same
+# picture) and the same picture (only what moves between the two shots, waving flags, may differ).
+shows_twice_as_large() {
+  shot two
+  view_crop two 2 view2
+  convert "$work/view2.png" -sample 50% "$work/half.png"
+  convert "$work/half.png" -sample 200% "$work/back.png"
+  blurred=$(pixels_differing view2 back)
+  changed=$(pixels_differing view1 half)
+  [ "$blurred" = 0 ] && [ -n "$changed" ] && [ "$changed" -lt 6000 ]
+}
+
+wait_for 20 width_is 376 || fail "the window at 1x is $WIDTH wide, not 376"
 height_before=$HEIGHT
-shot one
-view_crop one 1 view1
+wait_for 20 painted || fail "the view was not drawn"
 
-focus "$window"
-xdotool key alt+v; sleep 0.3; xdotool key z; sleep 0.3; xdotool key 2
-sleep 1
-focus "$window"
-shot two
-geometry
+menu "$window" v z 2
+grown() { geometry; [ "$WIDTH" = 736 ] && [ $((HEIGHT - height_before)) = 360 ]; }
+wait_for 20 grown || fail "the window at 2x is $WIDTH wide (not 736) and grew by $((HEIGHT - height_before)) (not 360)"
 echo "2x: ${WIDTH}x${HEIGHT} at $X,$Y"
-[ "$WIDTH" = 736 ] || fail "the window at 2x is $WIDTH wide, not 736"
-[ $((HEIGHT - height_before)) = 360 ] || fail "the window grew by $((HEIGHT - height_before)), not 360"
-view_crop two 2 view2
-
-# Sharp: shrinking each 2x2 block to one pixel and back gives the same picture.
-convert "$work/view2.png" -sample 50% "$work/half.png"
-convert "$work/half.png" -sample 200% "$work/back.png"
-blurred=$(pixels_differing view2 back)
+wait_for 20 shows_twice_as_large
 echo "pixels outside whole 2x2 blocks: $blurred"
 [ "$blurred" = 0 ] || fail "the 2x view is not made of 2x2 blocks ($blurred pixels differ)"
-# The same picture: only what moves between the two shots (waving flags) may differ.
-changed=$(pixels_differing view1 half)
 echo "pixels that differ from the 1x view: $changed of 129600"
 [ -n "$changed" ] && [ "$changed" -lt 6000 ] || fail "the 2x view does not show the 1x picture ($changed)"
 grep -qx "option zoom 2" "$work/keys.cfg" || fail "keys.cfg does not keep the choice"

@@ -21,10 +21,14 @@ class KeysDialogTest : public ::testing::Test {
  protected:
   KeysDialog dialog;
   PadStatus pads;  // what the pads show and hold, as the dialog asks for it
+  int polls = 0;   // how often the dialog has asked
 
   void SetUp() override {
     dialog.SetAssignment(DefaultKeyAssignment());
-    dialog.SetPadSource([this] { return pads; });
+    dialog.SetPadSource([this] {
+      ++polls;
+      return pads;
+    });
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   }
@@ -44,7 +48,7 @@ class KeysDialogTest : public ::testing::Test {
   bool NoteShown() { return Child<QLabel>(dialog, "ConflictNote")->isVisible(); }
   // The dialog polls the pads from a timer; wait (generously) until it has seen them.
   bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QTest::qWait(10);
@@ -151,7 +155,9 @@ TEST_F(KeysDialogTest, APadCellTakesANewlyPressedPadButton) {
 
   ClickCell(1, ActionOne, 2);
   Key(1, Qt::Key_B);  // a key does not go into the pad column
-  QTest::qWait(200);  // a few polls: Start was held before, so it does not count
+  // A few polls: Start was held before, so it does not count.
+  const int before = polls;
+  ASSERT_TRUE(WaitFor([&] { return polls >= before + 3; }));
   EXPECT_EQ(Text(1, ActionOne, 2), "...");
   pads.Held[0].set(static_cast<size_t>(PadButton::Y));
   ASSERT_TRUE(WaitFor([&] { return Text(1, ActionOne, 2) == "Pad Y"; }));

@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
 TEST_F(MainWindowTest, AMapThatCannotBeReadShowsItsErrorAfterTheCommand) {
   window->MapFileToChoose = QString::fromStdString((dir / "missing.dtm").string());
   window->Item("N1")->trigger();
-  QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ErrorBoxes.empty(); }, 30000));
   ASSERT_EQ(window->ErrorBoxes.size(), 1u);
   EXPECT_TRUE(window->ErrorBoxes[0].contains("missing.dtm"));
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "No area loaded");
@@ -193,14 +193,15 @@ TEST_F(MainWindowTest, GameOverOpensAfterTheTickAndTicksGoOn) {
   int ticksWhileOpen = -1;
   window->Answer = [&](QDialog& dialog) {
     const int before = State().BombTicks + State().GrowthTicks * 1000;
-    QTest::qWait(100);  // the dialog is open; the tick timer keeps running
+    // The dialog is open; the tick timer keeps running.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State().BombTicks + State().GrowthTicks * 1000 != before; }, 30000));
     ticksWhileOpen = State().BombTicks + State().GrowthTicks * 1000 - before;
     EXPECT_FALSE(dialog.findChild<QLabel*>("Label1")->text().isEmpty());
     return int(QDialog::Accepted);
   };
   window->Tick();
   EXPECT_TRUE(window->DialogsShown.empty());  // not from inside the tick
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->DialogsShown.empty(); }, 30000));
   ASSERT_EQ(window->DialogsShown.size(), 1u);
   EXPECT_EQ(window->DialogsShown[0], "Game over");
   EXPECT_NE(ticksWhileOpen, 0);
@@ -377,22 +378,20 @@ struct Guest : test::Machine {
     options.Port = port;
     options.PlayerName = name;
     ASSERT_EQ(Loop.Join(options), "");
-    for (int round = 0; round < 5000 && !Loop.Current() && JoinFailure.empty(); ++round) {
+    (void)QTest::qWaitFor([&] {
       Loop.TickStep();
       Loop.ReceiveStep();
-      QTest::qWait(1);
-    }
+      return Loop.Current() || !JoinFailure.empty();
+    }, 30000);
     ASSERT_NE(Loop.Current(), nullptr) << JoinFailure;
     Link = Loop.Current();
   }
   // Serves the window too, until the condition holds or a generous deadline passes.
   bool Until(const std::function<bool()>& done) {
-    for (int round = 0; round < 4000; ++round) {
+    return QTest::qWaitFor([&] {
       Loop.ReceiveStep();
-      if (done()) return true;
-      QTest::qWait(1);
-    }
-    return false;
+      return done();
+    }, 30000);
   }
 };
 
@@ -791,11 +790,11 @@ TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
   join.Port = port;
   join.PlayerName = "Win";
   ASSERT_EQ(window->Loop().Join(join), "");
-  for (int round = 0; round < 5000 && !State().Players[1].InUse; ++round) {
+  (void)QTest::qWaitFor([&] {
     host->Loop.ReceiveStep();
     host->Link->Pump();
-    QTest::qWait(1);
-  }
+    return State().Players[1].InUse;
+  }, 30000);
   ASSERT_TRUE(State().ClientRole);
   ASSERT_TRUE(State().Players[1].InUse);
   window->Open("Bomber1");
@@ -803,7 +802,7 @@ TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
 
   host->Link->Close(0);
   host.reset();
-  for (int round = 0; round < 20000 && State().ClientRole; ++round) QTest::qWait(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !State().ClientRole; }, 60000));
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "The session was lost");
   EXPECT_TRUE(State().HostRole);
   EXPECT_NE(State().Area.Width, 0) << "the last picture stays";
@@ -986,11 +985,15 @@ TEST_F(MainWindowTest, JoinAtStartUp) {
     };
     joining.show();
     const size_t dialogs = right ? 1 : 2;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return joining.DialogsShown.size() >= dialogs; }, 20000));
-    QTest::qWait(50);  // nothing more opens
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joining.DialogsShown.size() >= dialogs; }, 30000));
+    if (right) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return joining.State().ClientRole; }, 30000));
+    }
+    // Nothing more opens: the window has gone on ticking well past the last dialog.
+    const int64_t ticked = joining.Loop().Ticks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joining.Loop().Ticks() >= ticked + 10; }, 30000));
     if (right) {
       EXPECT_EQ(joining.DialogsShown, std::vector<QString>{ConnectingTitle});
-      EXPECT_TRUE(QTest::qWaitFor([&] { return joining.State().ClientRole; }, 10000));
       EXPECT_NE(joining.CurrentSession(), nullptr);
       EXPECT_TRUE(joining.ErrorBoxes.empty());
       continue;

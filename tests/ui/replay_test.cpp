@@ -401,7 +401,9 @@ TEST_F(ReplayTest, TheLiveGameGoesOnUnseenWithoutItsKeys) {
   Live().Scores[RedTeam].Kills = 10;
   Live().RoundOver = true;
   window->Tick();
-  QTest::qWait(20);
+  // Long after the tick's moment for it (its timer has ticked on), nothing has opened.
+  const int64_t ticked = window->Loop().Ticks();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Loop().Ticks() >= ticked + 5; }, 30000));
   EXPECT_TRUE(window->DialogsShown.empty());
   EXPECT_EQ(StatusLine(), "Watching ctf.match");
   Key(Qt::Key_Escape);
@@ -432,8 +434,17 @@ TEST_F(ReplayTest, NothingOfTheReplayReachesTheSession) {
     }, 20000);
   };
   ASSERT_TRUE(serve([&] { return guest.Loop.Current() != nullptr; }));
-  QTest::qWait(200);
-  serve([] { return true; });
+  // All the window sent before a chat line has reached the guest once the line has.
+  const auto caughtUp = [&](const char* text) {
+    MsgChat line;
+    line.Sender.Assign("Hosty");
+    line.Text.Assign(text);
+    const size_t chats = guest.Chats.size();
+    window->Loop().SendChat(line);
+    return serve([&] { return guest.Chats.size() > chats; });
+  };
+  ASSERT_TRUE(serve([&] { return guest.State.HostTablesComplete; }));
+  ASSERT_TRUE(caughtUp("before the replay"));
   std::ostringstream sent;
   window->Loop().TraceSent(&sent);
   const size_t received = guest.ReceivedTypes.size();
@@ -444,10 +455,11 @@ TEST_F(ReplayTest, NothingOfTheReplayReachesTheSession) {
   Key(Qt::Key_8);
   window->Replay()->SeekTo(200);
   ASSERT_TRUE(serve([&] { return window->Replay() == nullptr; }));  // seeks, plays, ends
-  QTest::qWait(200);
-  serve([] { return true; });
   EXPECT_EQ(sent.str(), "");
-  EXPECT_EQ(guest.ReceivedTypes.size(), received);
+  window->Loop().TraceSent(nullptr);
+  ASSERT_TRUE(caughtUp("after the replay"));
+  window->Loop().TraceSent(&sent);
+  EXPECT_EQ(guest.ReceivedTypes.size(), received + 1) << "only the chat line came";
   EXPECT_GT(window->Loop().Ticks(), liveTicks + 20);
 
   // The same path still carries the live game's messages.

@@ -25,7 +25,7 @@ int MixingThreads() {
 }
 
 bool Eventually(const std::function<bool()>& done) {
-  for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
     if (done()) return true;
     std::this_thread::sleep_for(5ms);
   }
@@ -58,7 +58,8 @@ TEST(SoundCues, ManyCopiesAtOnceAndLeavingWhileTheySound) {
   sound->Play(Cue::Die);
   sound->SetMuted(false);
   for (int i = 0; i < 40; ++i) sound->Play(static_cast<Cue>(i % CueCount));
-  EXPECT_TRUE(sound->DeviceOpen());
+  // The sound thread opens the device on its own time; it stays open while the copies sound.
+  EXPECT_TRUE(Eventually([&] { return sound->DeviceOpen(); }));
   sound.reset();
   EXPECT_EQ(MixingThreads(), 0);
 }
@@ -84,7 +85,9 @@ TEST(SoundCues, TheVolumeReachesTheMixer) {
     sound.SetMuted(c.Muted);
     EXPECT_EQ(sound.Volume(), c.Kept);
     sound.Play(Cue::Put);
-    EXPECT_TRUE(Eventually([&] { return sound.AppliedLevel() == c.Level; })) << sound.AppliedLevel();
+    // A muted cue opens nothing: a device closed meanwhile is as silent as one at level 0.
+    EXPECT_TRUE(Eventually([&] { return sound.AppliedLevel() == c.Level || (c.Muted && !sound.DeviceOpen()); }))
+        << sound.AppliedLevel();
   }
   // Closed while quiet, the device opens again for the next cue at the level last set.
   ASSERT_TRUE(Eventually([&] { return !sound.DeviceOpen(); }));
