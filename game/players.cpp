@@ -121,8 +121,8 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
   EndNotice(state, hooks, AllSlotsTakenText);
 }
 
-uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer) {
-  uint16_t word = hooks.ReadKeys(localPlayer) & InputKeyBits;
+uint16_t ReadInput(const GameState& state, const LocalKeys& keys, int localPlayer) {
+  uint16_t word = keys[localPlayer] & InputKeyBits;
   // A client's computer player stands in for its local player: its word takes the keys' place.
   for (const ComputerPlayer& bot : state.Bots)
     if (bot.InUse && bot.LocalPlayer == localPlayer) word = bot.Word & InputKeyBits;

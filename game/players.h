@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/records.h"
+
 namespace detonia {
 
 struct GameState;
@@ -25,8 +27,9 @@ bool HasFreePlayerSlot(const GameState& state);
 // and of every flag the player carried.
 void RemovePlayer(GameState& state, GameHooks& hooks, int slot);
 
-// The input word of local player 1 or 2: its keys and, after "Destroy", Leave.
-uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer);
+// The input word of local player 1 or 2: its keys (or its computer player's word) and, after
+// "Destroy", Leave.
+uint16_t ReadInput(const GameState& state, const LocalKeys& keys, int localPlayer);
 
 struct Cell {
   int Column = 0;

@@ -26,7 +26,7 @@ void UpdateScores(GameState& state, GameHooks& hooks) {
                         PadNumber(std::to_string(score.Score)),
                         PadNumber(std::to_string(score.Place))};
   }
-  hooks.ShowScores(labels);
+  hooks.Display().ShowScores(labels);
 
   if (!state.HostRole) return;
   SendToAll(state, hooks, ScoresMessage(state));
@@ -108,7 +108,7 @@ bool GameOver(GameState& state, GameHooks& hooks) {
       return false;
     }
   }
-  hooks.ShowGameOver(ranking);
+  hooks.Display().ShowGameOver(ranking);
   return true;
 }
 

@@ -103,11 +103,11 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    s.HostId = sender;
                    s.Area = area.Area;
                    ShowAreaStatus(s, hooks_);
-                   hooks_.FitViewToArea(s.Area.Width, s.Area.Height);
+                   hooks_.Display().FitViewToArea(s.Area.Width, s.Area.Height);
                    s.GroundDirty = true;
                    s.CreateEnabled[1] = s.CreateEnabled[2] = true;
-                   hooks_.MenuStateChanged();
-                   hooks_.LayoutWindow();
+                   hooks_.Display().MenuStateChanged();
+                   hooks_.Display().LayoutWindow();
                    // The host's round reset after a game over ends here: its players come back.
                    for (const ReturningPlayer& back : TakeReturningPlayers(s))
                      CreateLocalPlayer(s, hooks_, back.Player, back.Name, back.Team, back.PlayerClass);
@@ -127,7 +127,7 @@ void NetPlay::ClientReceives(const Message& message, int32_t sender) {
                    const uint8_t before = CellValue(s.Area, cell.Layer, cell.Column, cell.Row);
                    if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) {
                      PlayCue(s, hooks_, Cue::Take);
-                     hooks_.BonusTaken(cell.Column, cell.Row, before);
+                     hooks_.Display().BonusTaken(cell.Column, cell.Row, before);
                      NoteBonusTakenForComputerPlayers(s, cell.Column, cell.Row, before);
                    }
                    if (cell.Layer == GroundLayer && cell.Value >= TerritoryOf(1) && cell.Value <= TerritoryOf(TeamCount))

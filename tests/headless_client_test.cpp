@@ -39,8 +39,8 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
   // server's pace.
   Machine ann{2};
   ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
-  CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
+  CreateLocalPlayer(ann.State, ann.Loop, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann.Loop, 2, "Bea", BlueTeam, ClassEngineer);
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[2].InUse; }, 10000));
   constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
   constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
@@ -49,7 +49,7 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
     ann.Keys[1] = Bomber[tick / 25 % std::size(Bomber)];
     ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
     ann.Loop.ReceiveStep();
-    ann.Loop.TickStep();
+    ann.Tick();
     if (tick == 110) late = std::make_unique<ChildProcess>(HeadlessClient(port, "Late", dir));
     std::this_thread::sleep_for(TickPeriod);
   }
@@ -58,7 +58,7 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
   ann.Keys = {};
   for (int i = 0; i < 30; ++i) {
     ann.Loop.ReceiveStep();
-    ann.Loop.TickStep();
+    ann.Tick();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 

@@ -48,14 +48,14 @@ struct Table {
   std::vector<size_t> AnnBlocks;  // the size of every block of no message type Ann received
 
   explicit Table(const std::string& password = "") {
-    EXPECT_TRUE(LoadMapCommand(Host.State, Host, Arena));
+    EXPECT_TRUE(LoadMapCommand(Host.State, Host.Loop, Arena));
     Host.Host(Port, "Hosty", password);
     EXPECT_EQ(Ann.Join(Host, Port, "Ann", password), "");
     Ann.Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) {
       if (bytes[0] == NoType) AnnBlocks.push_back(bytes.size());
     };
     EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] { return Ann.State.HostId != 0; }));
-    CreateLocalPlayer(Ann.State, Ann, 1, "Ann", RedTeam, ClassBomber);
+    CreateLocalPlayer(Ann.State, Ann.Loop, 1, "Ann", RedTeam, ClassBomber);
     EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] {
       for (const MachineSlots& machine : Host.State.SlotMap)
         if (machine.SessionId == Ann.Id()) AnnSlot = machine.SlotOne;
@@ -80,8 +80,8 @@ void ExpectAnnStillPlays(Table& table) {
   Machine& ann = table.Ann;
   const uint8_t slot = table.AnnSlot;
   const auto tick = [&] {
-    ann.Loop.TickStep();
-    table.Host.Loop.TickStep();
+    ann.Tick();
+    table.Host.Tick();
   };
   ASSERT_TRUE(PollUntil({&table.Host, &ann}, [&] {
     tick();
@@ -497,7 +497,7 @@ TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
   int64_t annTicks = 0;
   table.Host.Loop.Finished = [&] {
     table.Ann.Loop.ReceiveStep();
-    for (; annTicks < table.Host.Loop.Ticks() - ticksBefore; ++annTicks) table.Ann.Loop.TickStep();
+    for (; annTicks < table.Host.Loop.Ticks() - ticksBefore; ++annTicks) table.Ann.Tick();
     done = done || waitpid(flooder, nullptr, WNOHANG) == flooder;
     return done;
   };

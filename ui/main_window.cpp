@@ -427,7 +427,7 @@ void MainWindow::FormShow() {
       if (mutedBeforeSound_) sound_->SetMuted(*mutedBeforeSound_);
     });
   startDir_ = QDir::currentPath().toStdString();
-  ::detonia::FormShow(state_, *this, options_.Seed);
+  ::detonia::FormShow(state_, loop_, options_.Seed);
   // Without a file, the options' own defaults.
   ApplyVisual(LoadOptions(startDir_, VisualOptions{}));
   keysFile_ = ReadKeysFile(startDir_);
@@ -465,7 +465,7 @@ void MainWindow::InitializeSurface() {
 void MainWindow::Tick() {
   if (pause_->isChecked() && !loop_.Paused()) SetPaused(false);  // a session ended it
   SampleLocalInput();
-  loop_.TickStep();
+  loop_.TickStep(LocalKeysFromLogicalInputs(localInput_));
   WatchSession();
   if (replay_) replay_->WindowTick();
   // What the tick's pumping took in is handed out right after it, in a step of its own: a
@@ -495,8 +495,6 @@ void MainWindow::WatchSession() {
   connect(arrivals_, &QSocketNotifier::activated, this, &MainWindow::Receive);
 }
 
-void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
-
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
 
 void MainWindow::PlayCue(Cue cue) {
@@ -514,8 +512,6 @@ void MainWindow::SampleLocalInput() {
   }
   if (joysticks_) localInput_ |= joysticks_->Read(keysFile_.Keys);
 }
-
-uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
 
 void MainWindow::ShowScores(const ScoreLabels& labels) {
   if (replay_) {
@@ -546,7 +542,7 @@ void MainWindow::FitViewToArea(int width, int height) {
   drawing_.Fit(width * CellPixels, height * CellPixels);
   frameMemory_ = {};
   SizeView();
-  if (ZoomFallsBack()) ShowNotice(state_, *this, ZoomFallbackText(ZoomFactor(zoom_), WindowFitZoom()));
+  if (ZoomFallsBack()) ShowNotice(state_, loop_, ZoomFallbackText(ZoomFactor(zoom_), WindowFitZoom()));
   state_.GroundDirty = true;
 }
 
@@ -722,11 +718,11 @@ void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this,
 void MainWindow::CreateClick(int localPlayer) {
   // No dialog for a player who could not be made; the game says why.
   if (state_.Area.Width == 0) {
-    ShowNotice(state_, *this, LoadMapFirstText);
+    ShowNotice(state_, loop_, LoadMapFirstText);
     return;
   }
   if (!HasFreePlayerSlot(state_)) {
-    ShowNotice(state_, *this, AllSlotsTakenText);
+    ShowNotice(state_, loop_, AllSlotsTakenText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -741,12 +737,12 @@ void MainWindow::CreateClick(int localPlayer) {
 void MainWindow::AddBotClick() {
   if (!state_.HostRole) return;
   if (!HasFreePlayerSlot(state_)) {
-    ShowNotice(state_, *this, AllSlotsTakenText);
+    ShowNotice(state_, loop_, AllSlotsTakenText);
     return;
   }
   const int team = ProposeBotTeam(state_);
   if (team == 0) {
-    ShowNotice(state_, *this, NoTeamText);
+    ShowNotice(state_, loop_, NoTeamText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -768,7 +764,7 @@ void MainWindow::LoadMapClick() {
 void MainWindow::SaveReplayClick() {
   const std::string replay = rounds_.Saved(loop_.Ticks());
   if (replay.empty()) {
-    ShowNotice(state_, *this, NoReplayText);
+    ShowNotice(state_, loop_, NoReplayText);
     return;
   }
   const QString file = ChooseReplayFile();

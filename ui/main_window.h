@@ -1,5 +1,5 @@
 // The main window: score panel, framed game view, status line and menus. It owns the game
-// state for the whole run and is the game's outside world (GameHooks).
+// state for the whole run and shows the game (GameDisplay); its loop is the game's outside world.
 #pragma once
 
 #include <QMainWindow>
@@ -90,7 +90,7 @@ struct StartOptions {
   std::vector<std::string> DiscoveryTargets;  // where "Find sessions" asks; empty: the local network
 };
 
-class MainWindow : public QMainWindow, public GameHooks {
+class MainWindow : public QMainWindow, public GameDisplay {
   Q_OBJECT
  public:
   explicit MainWindow(StartOptions options = {}, QWidget* parent = nullptr);
@@ -114,11 +114,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
-  // GameHooks.
-  void SendMessage(const Recipient& to, const Message& message) override;
+  // GameDisplay.
   void PlayCue(Cue cue) override;
   void BonusTaken(int column, int row, uint8_t bonus) override;
-  uint16_t ReadKeys(int localPlayer) override;
   void ShowScores(const ScoreLabels& labels) override;
   void SetStatusText(const std::string& text) override;
   void FitViewToArea(int width, int height) override;

@@ -15,11 +15,11 @@ std::string TestPlayMap(MainWindow& game, const std::string& mapFile, int comput
   game.activateWindow();
   GameState& state = game.State();
   if (!state.HostRole) return "The game window is a client in a session: only the host loads maps.";
-  RemoveComputerPlayers(state, game);
-  if (!LoadMapCommand(state, game, mapFile)) return {};
+  RemoveComputerPlayers(state, game.Loop());
+  if (!LoadMapCommand(state, game.Loop(), mapFile)) return {};
   for (int i = 0; i < std::clamp(computerPlayers, 0, MaxTestPlayComputerPlayers); ++i) {
     const int team = ProposeBotTeam(state);
-    if (team == 0 || !AddComputerPlayer(state, game, ProposeBotName(state, team), team, ClassBomber, BotLevel::Normal))
+    if (team == 0 || !AddComputerPlayer(state, game.Loop(), ProposeBotName(state, team), team, ClassBomber, BotLevel::Normal))
       break;
   }
   return {};
