@@ -225,4 +225,16 @@ void PlayersTimerStep(GameState& state, GameHooks& hooks) {
   }
 }
 
+void ApplyPlayerMoves(GameState& state, GameHooks& hooks, const MsgPlayerMoves& moves) {
+  for (int i = 0; i < moves.Count; ++i) {
+    const PlayerMoveEntry& entry = moves.Entries[i];
+    PlayerSlot& player = state.Players[entry.Slot];
+    player.X = entry.X;
+    player.Y = entry.Y;
+    player.Frame = entry.Frame;
+    if (entry.Frame == FirstAppearingFrame) PlayCue(state, hooks, Cue::Appear);
+    if (entry.Frame == DeadFrame) PlayCue(state, hooks, Cue::Die);
+  }
+}
+
 }  // namespace detonia

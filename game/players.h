@@ -12,6 +12,7 @@ namespace detonia {
 struct GameState;
 class GameHooks;
 struct MsgPlayerCreated;
+struct MsgPlayerMoves;
 struct PlayerSlot;
 
 // The fuse, range, bombs and speed every player starts with.
@@ -21,6 +22,8 @@ void GiveStartingPowers(PlayerSlot& player);
 uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,
                      int playerClass);
 void ApplyPlayerCreated(GameState& state, const MsgPlayerCreated& message);
+// On a client: the host's positions and frames; a player appearing or dying is heard.
+void ApplyPlayerMoves(GameState& state, GameHooks& hooks, const MsgPlayerMoves& moves);
 // Whether the table, as this machine holds it, has a slot for one more player.
 bool HasFreePlayerSlot(const GameState& state);
 // Frees a slot (0 or a number outside 1..8 does nothing); on the host the clients hear of it

@@ -8,6 +8,7 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/message_records.h"
+#include "game/play_on.h"
 #include "game/players.h"
 #include "game/scores.h"
 #include "game/send.h"
@@ -63,18 +64,33 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
     hooks.Display().ShowError(error);
     return false;
   }
-  ShowAreaStatus(state, hooks);
-  hooks.Display().FitViewToArea(state.Area.Width, state.Area.Height);
-  state.GroundDirty = true;
   if (state.HostRole) {
     SendToAll(state, hooks, MsgArea{state.Area});
     SendToAll(state, hooks, ScoresMessage(state));
   }
   UpdateScores(state, hooks);
-  hooks.Display().LayoutWindow();
+  AreaArrived(state, hooks);
   // The machine's computer players play every round, as their people would create them again.
   RecreateComputerPlayers(state, hooks);
   return true;
+}
+
+void ApplyHostArea(GameState& state, GameHooks& hooks, const MsgArea& message, int32_t hostId) {
+  state.HostId = hostId;
+  state.Area = message.Area;
+  AreaArrived(state, hooks);
+  state.CreateEnabled[1] = state.CreateEnabled[2] = true;
+  hooks.Display().MenuStateChanged();
+  // The host's round reset after a game over ends here: its players come back.
+  for (const ReturningPlayer& back : TakeReturningPlayers(state))
+    CreateLocalPlayer(state, hooks, back.Player, back.Name, back.Team, back.PlayerClass);
+}
+
+void AreaArrived(GameState& state, GameHooks& hooks) {
+  ShowAreaStatus(state, hooks);
+  hooks.Display().FitViewToArea(state.Area.Width, state.Area.Height);
+  state.GroundDirty = true;
+  hooks.Display().LayoutWindow();
 }
 
 bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
@@ -168,6 +184,12 @@ void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions&
   settings.KillsLimit = std::max<int32_t>(options.KillsLimit, 1);
   if (state.HostRole)
     SendToAll(state, hooks, MsgSettings{settings.FlagsEnabled, settings.MinesEnabled});
+  state.GroundDirty = true;
+}
+
+void ApplyHostSettings(GameState& state, const MsgSettings& message) {
+  state.Settings.FlagsEnabled = message.FlagsEnabled;
+  state.Settings.MinesEnabled = message.MinesEnabled;
   state.GroundDirty = true;
 }
 

@@ -112,4 +112,9 @@ bool GameOver(GameState& state, GameHooks& hooks) {
   return true;
 }
 
+void ApplyScores(GameState& state, GameHooks& hooks, const MsgScores& message) {
+  std::copy(message.Teams.begin(), message.Teams.end(), state.Scores.begin() + 1);
+  UpdateScores(state, hooks);
+}
+
 }  // namespace detonia
