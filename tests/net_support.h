@@ -1,4 +1,4 @@
-// Machines for network tests: each a game state with its hooks, its dispatcher and a real
+// Machines for network tests: each a game state with what it shows, its loop and a real
 // ENet session on loopback.
 #pragma once
 
