@@ -61,7 +61,7 @@ GameState BusyState(GameHooks& hooks) {
 }
 
 void BM_ThinkBotHard(benchmark::State& bench) {
-  GameHooks hooks;
+  OfflineHooks hooks;
   const GameState state = BusyState(hooks);
   std::array<BotMind, PlayerSlotCount + 1> minds{};
   Random random(3);
@@ -76,7 +76,7 @@ BENCHMARK(BM_ThinkBotHard);
 // Eight Hard players playing: each iteration is one tick of thinking for all eight and the
 // tick itself; the counter gives the thinking per player.
 void BM_EightHardBotsPlaying(benchmark::State& bench) {
-  GameHooks hooks;
+  OfflineHooks hooks;
   const GameState start = BusyState(hooks);
   GameState state = start;
   std::array<BotMind, PlayerSlotCount + 1> minds{};
@@ -92,7 +92,7 @@ void BM_EightHardBotsPlaying(benchmark::State& bench) {
     for (int slot = 1; slot <= PlayerSlotCount; ++slot)
       if (state.Players[slot].InUse)
         state.Players[slot].InputWord = ThinkBot(state, slot, BotLevel::Hard, minds[slot], random);
-    DXTimer1Timer(state, hooks);
+    DXTimer1Timer(state, hooks, {});
   }
 }
 BENCHMARK(BM_EightHardBotsPlaying);

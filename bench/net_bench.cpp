@@ -20,16 +20,17 @@
 namespace detonia {
 namespace {
 
+// A machine whose game's outside world counts each message's payload, then hands it to the loop.
 class Machine : public GameHooks {
  public:
   GameState State;
-  HostLoop Loop{State, *this};
+  HostLoop Loop{State, NoDisplay()};
   Session* Link = nullptr;
   uint64_t PayloadBytes = 0;
   int MovesReceived = 0;
-  uint16_t Keys = 0;
+  LocalKeys Keys{};
 
-  Machine() {
+  Machine() : GameHooks(NoDisplay()) {
     FormShow(State, *this, uint64_t{1});
     Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) {
       MovesReceived += bytes[0] == uint8_t(MessageType::PlayerMoves);
@@ -37,9 +38,8 @@ class Machine : public GameHooks {
   }
   void SendMessage(const Recipient& to, const Message& message) override {
     PayloadBytes += EncodeMessage(message).Size;
-    Loop.Send(to, message);
+    Loop.SendMessage(to, message);
   }
-  uint16_t ReadKeys(int player) override { return player == 1 ? Keys : 0; }
 };
 
 AreaMap OpenArea() {
@@ -88,13 +88,13 @@ void BM_HostBytesPerTick(benchmark::State& bench) {
   GameState& host = pair.Host.State;
   constexpr uint16_t Walks[4] = {InputRight, InputDown, InputLeft, InputUp};
   for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(host, pair.Host, "P", 1 + i % 4, ClassBomber);
-  for (int i = 0; i < 40; ++i) DXTimer1Timer(host, pair.Host);  // all have appeared
+  for (int i = 0; i < 40; ++i) DXTimer1Timer(host, pair.Host, {});  // all have appeared
   const uint64_t payloadStart = pair.Host.PayloadBytes;
   const uint64_t wireStart = pair.Host.Link->WireBytes();
   int64_t ticks = 0;
   for (auto _ : bench) {
     for (int s = 1; s <= PlayerSlotCount; ++s) host.Players[s].InputWord = Walks[(s + ticks / 60) % 4];
-    DXTimer1Timer(host, pair.Host);
+    DXTimer1Timer(host, pair.Host, {});
     pair.Poll();
     ++ticks;
   }
@@ -109,15 +109,15 @@ void BM_InputToEchoLatency(benchmark::State& bench) {
   Pair pair(FreeLoopbackPort());
   CreateLocalPlayer(pair.Client.State, pair.Client, 1, "C", RedTeam, ClassBomber);
   for (int i = 0; i < 500 && !pair.Host.State.Players[1].InUse; ++i) pair.Poll();
-  for (int i = 0; i < 40; ++i) DXTimer1Timer(pair.Host.State, pair.Host);
+  for (int i = 0; i < 40; ++i) DXTimer1Timer(pair.Host.State, pair.Host, {});
   uint16_t direction = InputRight;
   for (auto _ : bench) {
     direction = direction == InputRight ? InputLeft : InputRight;
-    pair.Client.Keys = direction;
+    pair.Client.Keys[1] = direction;
     const int before = pair.Client.MovesReceived;
-    DXTimer1Timer(pair.Client.State, pair.Client);  // sends MsgInput
+    DXTimer1Timer(pair.Client.State, pair.Client, pair.Client.Keys);  // sends MsgInput
     while (pair.Host.State.Players[1].InputWord != direction) pair.Host.Link->Poll();
-    DXTimer1Timer(pair.Host.State, pair.Host);      // moves and sends MsgPlayerMoves
+    DXTimer1Timer(pair.Host.State, pair.Host, {});      // moves and sends MsgPlayerMoves
     while (pair.Client.MovesReceived == before) pair.Client.Link->Poll();
   }
 }

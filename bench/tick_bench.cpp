@@ -17,6 +17,7 @@ namespace {
 // Hooks that only count what they are given, so the game's own work is measured.
 class CountingHooks : public GameHooks {
  public:
+  CountingHooks() : GameHooks(NoDisplay()) {}
   size_t Bytes = 0;
   void SendMessage(const Recipient&, const Message& message) override { Bytes += EncodeMessage(message).Size; }
 };
@@ -105,7 +106,7 @@ int RunFromFullHouse(benchmark::State& bench, CountingHooks& hooks, Step step) {
 
 void BM_HostTick(benchmark::State& bench) {
   CountingHooks hooks;
-  const int ticks = RunFromFullHouse(bench, hooks, [&](GameState& state) { DXTimer1Timer(state, hooks); });
+  const int ticks = RunFromFullHouse(bench, hooks, [&](GameState& state) { DXTimer1Timer(state, hooks, {}); });
   bench.counters["bytes_per_tick"] = benchmark::Counter(static_cast<double>(hooks.Bytes) / ticks);
 }
 BENCHMARK(BM_HostTick);

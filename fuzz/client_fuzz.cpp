@@ -56,7 +56,7 @@ class ClippingTarget : public DrawTarget {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace detonia;
   GameState state;
-  GameHooks hooks;
+  OfflineHooks hooks;
   FormShow(state, hooks, 1);
   state.HostRole = false;
   state.ClientRole = true;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     play.OnMessage({HostSessionId, "Host"}, 1, rest.subspan(2, length));
     Require(state.ClientRole && !state.HostRole, "a client stays a client");
     rest = rest.subspan(2 + length);
-    DXTimer1Timer(state, hooks);
+    DXTimer1Timer(state, hooks, {});
     DrawFrame(state, target, true);
   }
   return 0;

@@ -191,7 +191,7 @@ std::string Seed(const fs::path& match) {
 // with flags, scores and mines, at a few of its ticks.
 void RoundStates(const fs::path& out, const fs::path& mapFile) {
   GameState state;
-  GameHooks hooks;
+  OfflineHooks hooks;
   FormShow(state, hooks, 9);
   ServerOptions options;
   options.FlagsEnabled = options.ScoreEnabled = options.MinesEnabled = options.RandomBonuses = true;
@@ -203,7 +203,7 @@ void RoundStates(const fs::path& out, const fs::path& mapFile) {
     AddComputerPlayer(state, hooks, "Bot " + std::to_string(entry), entry % TeamCount + 1,
                       entry % 3 == 2 ? ClassEngineer : ClassBomber, levels[entry % 4]);
   for (int tick = 1; tick <= 2400; ++tick) {
-    DXTimer1Timer(state, hooks);
+    DXTimer1Timer(state, hooks, {});
     if (tick % 600 == 0) Write(out / ("tick" + std::to_string(tick)), SaveRoundState(state));
   }
 }
@@ -212,12 +212,12 @@ void RoundStates(const fs::path& out, const fs::path& mapFile) {
 // has; also as a plain match, whose statements mutations can change without its checksum.
 void Recordings(const fs::path& out, const fs::path& mapFile, const fs::path& roundStates) {
   GameState state;
-  GameHooks hooks;
+  OfflineHooks hooks;
   FormShow(state, hooks, 5);
   LoadMapCommand(state, hooks, mapFile.string());
   AddComputerPlayer(state, hooks, "Red bot 1", RedTeam, ClassBomber, BotLevel::Hard);
   CreateLocalPlayer(state, hooks, 1, "Ann", BlueTeam, ClassEngineer);
-  for (int tick = 0; tick < 40; ++tick) DXTimer1Timer(state, hooks);
+  for (int tick = 0; tick < 40; ++tick) DXTimer1Timer(state, hooks, {});
   std::ostringstream text;
   MatchRecorder recorder(text, state, 40);
   const auto at = [](int64_t tick, bool after, MatchEvent event) {

@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace detonia;
   using fuzz::Require;
   GameState state;
-  GameHooks hooks;
+  OfflineHooks hooks;
   FormShow(state, hooks, 1);  // as a replay's run starts, before its round state is put in
   const std::string error = LoadRoundState({data, size}, state);
   if (!error.empty()) return 0;
   Require(fuzz::SameBytes(SaveRoundState(state), {data, size}), "a loaded state writes back as its bytes");
-  for (int tick = 0; tick < PlayedTicks; ++tick) DXTimer1Timer(state, hooks);
+  for (int tick = 0; tick < PlayedTicks; ++tick) DXTimer1Timer(state, hooks, {});
   FormatStateReport(state, nullptr, 0);
   return 0;
 }

@@ -128,7 +128,7 @@ void BonusStep(GameState& state, GameHooks& hooks, int slot) {
       ground >= TerritoryOf(1) && ground <= TerritoryOf(TeamCount) && ground != TerritoryOf(player.Team);
   if (bonus == NoBonus || foreignTerritory) return;
   PlayCue(state, hooks, Cue::Take);
-  hooks.BonusTaken(here.Column, here.Row, bonus);
+  hooks.Display().BonusTaken(here.Column, here.Row, bonus);
   GainBonus(player, bonus);
   if (bonus == BonusScore) {
     state.Scores[player.Team].Score += state.Settings.ScoreBonus;

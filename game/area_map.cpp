@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/cues.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/map_file.h"
@@ -77,5 +78,19 @@ void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row,
 }
 
 std::string AreaStatusText(const AreaMap& area) { return "Bomber area: " + area.Name.Text(); }
+
+uint8_t ApplySetCell(GameState& state, GameHooks& hooks, const MsgSetCell& message) {
+  const uint8_t before = CellValue(state.Area, message.Layer, message.Column, message.Row);
+  const bool bonusTaken = message.Layer == BonusLayer && message.Value == 0 && before != 0;
+  if (bonusTaken) {
+    PlayCue(state, hooks, Cue::Take);
+    hooks.Display().BonusTaken(message.Column, message.Row, before);
+  }
+  if (message.Layer == GroundLayer && message.Value >= TerritoryOf(1) && message.Value <= TerritoryOf(TeamCount))
+    PlayCue(state, hooks, Cue::Place);
+  if (message.Layer == BlockLayer && message.Value == BlockBuildingStage1) PlayCue(state, hooks, Cue::Build);
+  SetCell(state, hooks, message.Layer, message.Column, message.Row, message.Value);
+  return bonusTaken ? before : 0;
+}
 
 }  // namespace detonia

@@ -12,6 +12,7 @@ namespace detonia {
 
 struct GameState;
 class GameHooks;
+struct MsgSetCell;
 
 // Why an area header cannot be used (Width or Height outside 1..20, a present team's base
 // outside the area), or empty when it is usable.
@@ -71,6 +72,9 @@ void MarkGroundCell(GameState& state, int column, int row);
 // Writes one cell and propagates it (MsgSetCell on the host, its ground repaint, scores for the
 // ground layer). A cell outside the stored 20 by 20 layers is ignored.
 void SetCell(GameState& state, GameHooks& hooks, int layer, int column, int row, uint8_t value);
+// On a client: the host's cell, with what it means heard (a bonus taken, ground claimed, a
+// building begun). Returns the bonus taken from the cell, 0 when none was.
+uint8_t ApplySetCell(GameState& state, GameHooks& hooks, const MsgSetCell& message);
 
 // "Bomber area: " and at most 64 characters of the name.
 std::string AreaStatusText(const AreaMap& area);

@@ -165,4 +165,9 @@ void TimerBomb(GameState& state, GameHooks& hooks) {
   }
 }
 
+void ApplyBombStage(GameState& state, GameHooks& hooks, const MsgBombStage& message) {
+  state.Bombs[message.Bomb].Fuse = message.Fuse;
+  if (message.Fuse == FuseExplode) PlayCue(state, hooks, Cue::Boom);
+}
+
 }  // namespace detonia

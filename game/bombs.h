@@ -8,6 +8,7 @@ namespace detonia {
 struct GameState;
 class GameHooks;
 struct MsgBombPlaced;
+struct MsgBombStage;
 struct BombSlot;
 struct Cell;
 
@@ -22,6 +23,8 @@ int FreeBombSlot(const GameState& state);
 void PlaceBomb(GameState& state, GameHooks& hooks, int32_t x, int32_t y, uint8_t owner,
                uint8_t range, int32_t fuse);
 void ApplyBombPlaced(GameState& state, GameHooks& hooks, const MsgBombPlaced& message);
+// On a client: a bomb's fuse as the host counts it; its explosion is heard.
+void ApplyBombStage(GameState& state, GameHooks& hooks, const MsgBombStage& message);
 // Frees a bomb slot; on the host the owner's slot gets its bomb back and the mark goes.
 void RemoveBomb(GameState& state, GameHooks& hooks, int bomb);
 

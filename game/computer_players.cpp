@@ -78,7 +78,7 @@ void AskForPlayer(GameState& state, GameHooks& hooks, ComputerPlayer& bot) {
   if (state.HostId == 0 || !state.HostTablesComplete || !state.CreateEnabled[bot.LocalPlayer]) return;
   if (!TeamInArea(state.Area, bot.Team)) {
     if (!bot.TeamWarned)
-      hooks.ShowError(std::string("computer player ") + std::to_string(bot.LocalPlayer) + ": the " +
+      hooks.Display().ShowError(std::string("computer player ") + std::to_string(bot.LocalPlayer) + ": the " +
                       TeamShortName(bot.Team) + " team is not in the area");
     bot.TeamWarned = true;
     return;

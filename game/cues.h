@@ -7,7 +7,7 @@
 namespace detonia {
 
 inline void PlayCue(const GameState& state, GameHooks& hooks, Cue cue) {
-  if (state.PlaySounds) hooks.PlayCue(cue);
+  if (state.PlaySounds) hooks.Display().PlayCue(cue);
 }
 
 }  // namespace detonia

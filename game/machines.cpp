@@ -1,10 +1,15 @@
 #include "game/machines.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "game/area_map.h"
+#include "game/bombs.h"
+#include "game/computer_players.h"
 #include "game/game_state.h"
 #include "game/players.h"
+#include "game/round.h"
+#include "game/scores.h"
 #include "game/send.h"
 
 namespace detonia {
@@ -101,6 +106,57 @@ void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer) {
 
 void RemoveMachinesPlayers(GameState& state, GameHooks& hooks) {
   for (MachineSlots& machine : state.SlotMap) RemoveMachine(state, hooks, machine);
+}
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+}  // namespace
+
+void ApplyHostMessage(GameState& state, GameHooks& hooks, const Message& message, int32_t hostId) {
+  std::visit(Overloaded{
+                 [&](const MsgArea& area) { ApplyHostArea(state, hooks, area, hostId); },
+                 [&](const MsgPlayerMoves& moves) { ApplyPlayerMoves(state, hooks, moves); },
+                 [&](const MsgSetCell& cell) {
+                   if (const uint8_t bonus = ApplySetCell(state, hooks, cell); bonus != 0)
+                     NoteBonusTakenForComputerPlayers(state, cell.Column, cell.Row, bonus);
+                 },
+                 [&](const MsgPlayerCreated& created) {
+                   ApplyPlayerCreated(state, created);
+                   ClaimLocalPlayerSlot(state, created);
+                   ClaimComputerPlayerSlot(state, created);
+                 },
+                 [&](const MsgBombPlaced& placed) {
+                   ApplyBombPlaced(state, hooks, placed);
+                   NoteBombPlacedForComputerPlayers(state, placed.Bomb);
+                 },
+                 [&](const MsgBombStage& stage) { ApplyBombStage(state, hooks, stage); },
+                 [&](const MsgBombRemoved& removed) {
+                   NoteBombRemovedForComputerPlayers(state, removed.Bomb);
+                   RemoveBomb(state, hooks, removed.Bomb);
+                 },
+                 [&](const MsgScores& scores) { ApplyScores(state, hooks, scores); },
+                 [&](const MsgPlayerRemoved& removed) { RemovePlayer(state, hooks, removed.Slot & 0xFF); },
+                 [&](const MsgFlagCarriers& flags) {
+                   std::copy(flags.Carriers.begin(), flags.Carriers.end(), state.FlagCarrier.begin() + 1);
+                   // The last of a newcomer's sync: the host's tables are all here.
+                   state.HostTablesComplete = true;
+                 },
+                 [&](const MsgSettings& settings) { ApplyHostSettings(state, settings); },
+                 [&](const MsgGameOver& over) {
+                   std::copy(over.TeamPresent.begin(), over.TeamPresent.end(), state.TeamPresent.begin() + 1);
+                   GameOver(state, hooks);
+                 },
+                 [](const auto&) {},
+             },
+             message);
 }
 
 }  // namespace detonia

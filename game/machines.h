@@ -1,6 +1,7 @@
 // What the session does to the host's game: a machine joins (it is sent the game as it
 // stands), asks for a player, gives its players' words, leaves; the session opens and closes.
-// The one path for all of it, live from the session and in a replay of a recorded game.
+// The one path for all of it, live from the session and in a replay of a recorded game. And
+// the other way: what the host's messages do to a client's game.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +41,10 @@ void SendJoinSync(GameState& state, GameHooks& hooks, int32_t newcomer);
 // of it while the session is still open) and the machines' slot maps are cleared, so no slot
 // outlives the session that gave it. Local players stay.
 void RemoveMachinesPlayers(GameState& state, GameHooks& hooks);
+
+// On a client: one message from its host (`hostId`, the host's session id), checked by its
+// reader, applied to the mirrored tables through their own routines, this machine's computer
+// players told what concerns them. Chat and the host's own types change nothing here.
+void ApplyHostMessage(GameState& state, GameHooks& hooks, const Message& message, int32_t hostId);
 
 }  // namespace detonia

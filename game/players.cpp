@@ -121,8 +121,8 @@ void RemovePlayer(GameState& state, GameHooks& hooks, int slot) {
   EndNotice(state, hooks, AllSlotsTakenText);
 }
 
-uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer) {
-  uint16_t word = hooks.ReadKeys(localPlayer) & InputKeyBits;
+uint16_t ReadInput(const GameState& state, const LocalKeys& keys, int localPlayer) {
+  uint16_t word = keys[localPlayer] & InputKeyBits;
   // A client's computer player stands in for its local player: its word takes the keys' place.
   for (const ComputerPlayer& bot : state.Bots)
     if (bot.InUse && bot.LocalPlayer == localPlayer) word = bot.Word & InputKeyBits;
@@ -198,6 +198,18 @@ void PlayersTimerStep(GameState& state, GameHooks& hooks) {
         player.Speed = StartSpeed;
       }
     }
+  }
+}
+
+void ApplyPlayerMoves(GameState& state, GameHooks& hooks, const MsgPlayerMoves& moves) {
+  for (int i = 0; i < moves.Count; ++i) {
+    const PlayerMoveEntry& entry = moves.Entries[i];
+    PlayerSlot& player = state.Players[entry.Slot];
+    player.X = entry.X;
+    player.Y = entry.Y;
+    player.Frame = entry.Frame;
+    if (entry.Frame == FirstAppearingFrame) PlayCue(state, hooks, Cue::Appear);
+    if (entry.Frame == DeadFrame) PlayCue(state, hooks, Cue::Die);
   }
 }
 

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/records.h"
+
 namespace detonia {
 
 struct GameState;
 class GameHooks;
 struct MsgPlayerCreated;
+struct MsgPlayerMoves;
 struct PlayerSlot;
 
 // The pixel X or Y of a base in that column or row: where its team's players appear.
@@ -21,14 +24,17 @@ void GiveStartingPowers(PlayerSlot& player);
 uint8_t CreatePlayer(GameState& state, GameHooks& hooks, const std::string& name, int team,
                      int playerClass);
 void ApplyPlayerCreated(GameState& state, const MsgPlayerCreated& message);
+// On a client: the host's positions and frames; a player appearing or dying is heard.
+void ApplyPlayerMoves(GameState& state, GameHooks& hooks, const MsgPlayerMoves& moves);
 // Whether the table, as this machine holds it, has a slot for one more player.
 bool HasFreePlayerSlot(const GameState& state);
 // Frees a slot (0 or a number outside 1..8 does nothing); on the host the clients hear of it
 // and of every flag the player carried.
 void RemovePlayer(GameState& state, GameHooks& hooks, int slot);
 
-// The input word of local player 1 or 2: its keys and, after "Destroy", Leave.
-uint16_t ReadInput(GameState& state, GameHooks& hooks, int localPlayer);
+// The input word of local player 1 or 2: its keys (or its computer player's word) and, after
+// "Destroy", Leave.
+uint16_t ReadInput(const GameState& state, const LocalKeys& keys, int localPlayer);
 
 struct Cell {
   int Column = 0;

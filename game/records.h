@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,10 @@
 #include "game/constants.h"
 
 namespace detonia {
+
+// The key words local players 1 and 2 hold this tick (directions and actions, no Leave bit);
+// entry 0 unused. A machine samples them once a tick and hands them to it.
+using LocalKeys = std::array<uint16_t, LocalPlayerCount + 1>;
 
 // A length-prefixed text of fixed capacity: one length byte, then the characters.
 // A length byte above the capacity (possible in files and messages) reads as the capacity.

@@ -34,7 +34,7 @@ void FormShow(GameState& state, GameHooks& hooks, std::optional<uint64_t> seed) 
   std::fill(std::begin(state.Area.BaseX), std::end(state.Area.BaseX), AbsentTeam);
   std::fill(std::begin(state.Area.BaseY), std::end(state.Area.BaseY), AbsentTeam);
   state.CreateEnabled = {false, true, true};
-  hooks.MenuStateChanged();
+  hooks.Display().MenuStateChanged();
 }
 
 void ResetRound(GameState& state, GameHooks& hooks) {
@@ -59,20 +59,17 @@ bool RestartArea(GameState& state, GameHooks& hooks) {
   ++state.RoundsBegun;
   ResetRound(state, hooks);
   state.CreateEnabled[1] = state.CreateEnabled[2] = true;
-  hooks.MenuStateChanged();
+  hooks.Display().MenuStateChanged();
   if (std::string error = LoadAreaFile(state, state.MapFileName); !error.empty()) {
-    hooks.ShowError(error);
+    hooks.Display().ShowError(error);
     return false;
   }
-  ShowAreaStatus(state, hooks);
-  hooks.FitViewToArea(state.Area.Width, state.Area.Height);
-  state.GroundDirty = true;
   if (state.HostRole) {
     SendToAll(state, hooks, MsgArea{state.Area});
     SendToAll(state, hooks, ScoresMessage(state));
   }
   UpdateScores(state, hooks);
-  hooks.LayoutWindow();
+  AreaArrived(state, hooks);
   // The machine's computer players play every round, as their people would create them again.
   RecreateComputerPlayers(state, hooks);
   return true;
@@ -97,8 +94,26 @@ bool GameOver(GameState& state, GameHooks& hooks) {
       return false;
     }
   }
-  hooks.ShowGameOver(ranking);
+  hooks.Display().ShowGameOver(ranking);
   return true;
+}
+
+void ApplyHostArea(GameState& state, GameHooks& hooks, const MsgArea& message, int32_t hostId) {
+  state.HostId = hostId;
+  state.Area = message.Area;
+  AreaArrived(state, hooks);
+  state.CreateEnabled[1] = state.CreateEnabled[2] = true;
+  hooks.Display().MenuStateChanged();
+  // The host's round reset after a game over ends here: its players come back.
+  for (const ReturningPlayer& back : TakeReturningPlayers(state))
+    CreateLocalPlayer(state, hooks, back.Player, back.Name, back.Team, back.PlayerClass);
+}
+
+void AreaArrived(GameState& state, GameHooks& hooks) {
+  ShowAreaStatus(state, hooks);
+  hooks.Display().FitViewToArea(state.Area.Width, state.Area.Height);
+  state.GroundDirty = true;
+  hooks.Display().LayoutWindow();
 }
 
 bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std::string& name,
@@ -121,7 +136,7 @@ bool CreateLocalPlayer(GameState& state, GameHooks& hooks, int player, const std
     state.Requests[player] = {true, request.Name, request.Team, request.Class};
     SendToHost(state, hooks, request);
   }
-  hooks.MenuStateChanged();
+  hooks.Display().MenuStateChanged();
   return true;
 }
 
@@ -172,14 +187,14 @@ void BecomeAlone(GameState& state, GameHooks& hooks) {
   // A request the host never answered is forgotten.
   for (int local = 1; local <= LocalPlayerCount; ++local) state.CreateEnabled[local] = state.LocalSlot[local] == 0;
   UpdateScores(state, hooks);
-  hooks.MenuStateChanged();
+  hooks.Display().MenuStateChanged();
 }
 
 void DestroyLocalPlayer(GameState& state, GameHooks& hooks, int player) {
   if (player < 1 || player > LocalPlayerCount) return;
   state.CreateEnabled[player] = true;
   state.LeaveRequest[player] = true;
-  hooks.MenuStateChanged();
+  hooks.Display().MenuStateChanged();
 }
 
 void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions& options) {
@@ -192,6 +207,12 @@ void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions&
   settings.KillsLimit = std::max<int32_t>(options.KillsLimit, 1);
   if (state.HostRole)
     SendToAll(state, hooks, MsgSettings{settings.FlagsEnabled, settings.MinesEnabled});
+  state.GroundDirty = true;
+}
+
+void ApplyHostSettings(GameState& state, const MsgSettings& message) {
+  state.Settings.FlagsEnabled = message.FlagsEnabled;
+  state.Settings.MinesEnabled = message.MinesEnabled;
   state.GroundDirty = true;
 }
 

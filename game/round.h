@@ -10,7 +10,9 @@
 namespace detonia {
 
 struct GameState;
+struct MsgArea;
 struct MsgPlayerCreated;
+struct MsgSettings;
 class GameHooks;
 
 // The defaults of the main window's first showing, for a machine that plays alone. The
@@ -29,6 +31,13 @@ bool LoadMapCommand(GameState& state, GameHooks& hooks, const std::string& fileN
 
 // Starts a round on a fresh copy of the remembered map file (also what game over does).
 bool RestartArea(GameState& state, GameHooks& hooks);
+// On a client: the host's area, which starts its round here. From now on the client sends to
+// `hostId`, its local players may ask for players again, and those returning from the last
+// round ask at once.
+void ApplyHostArea(GameState& state, GameHooks& hooks, const MsgArea& message, int32_t hostId);
+// What every machine does once its area is there, read from the map file or sent by the host:
+// the status line names it, the view fits it, the ground is drawn anew and the window laid out.
+void AreaArrived(GameState& state, GameHooks& hooks);
 
 // Ends the round. On the host: TeamPresent taken from the slots, MsgGameOver sent, the next
 // round started on a fresh copy of the area. Then the ranking is shown. Returns false, after
@@ -60,5 +69,7 @@ struct ServerOptions {
   int32_t KillsLimit = 10;
 };
 void ApplyServerOptions(GameState& state, GameHooks& hooks, const ServerOptions& options);
+// On a client: the two switches the host's options change in what it draws.
+void ApplyHostSettings(GameState& state, const MsgSettings& message);
 
 }  // namespace detonia

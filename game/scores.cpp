@@ -22,7 +22,7 @@ void UpdateScores(GameState& state, GameHooks& hooks) {
                         PadNumber(std::to_string(score.Score)),
                         PadNumber(std::to_string(score.Place))};
   }
-  hooks.ShowScores(labels);
+  hooks.Display().ShowScores(labels);
 
   if (!state.HostRole) return;
   SendToAll(state, hooks, ScoresMessage(state));
@@ -83,6 +83,11 @@ std::string GameOverVerdict(const GameOverRanking& rows) {
     if (row.Visible) shown.push_back(&row);
   if (shown.empty() || (shown.size() > 1 && shown[0]->Kills == shown[1]->Kills)) return "Draw";
   return shown[0]->Name + " wins";
+}
+
+void ApplyScores(GameState& state, GameHooks& hooks, const MsgScores& message) {
+  std::copy(message.Teams.begin(), message.Teams.end(), state.Scores.begin() + 1);
+  UpdateScores(state, hooks);
 }
 
 }  // namespace detonia

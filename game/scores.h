@@ -10,10 +10,13 @@
 namespace detonia {
 
 struct GameState;
+struct MsgScores;
 
 // Recounts Place, refreshes the panel; on the host also sends MsgScores and sets RoundOver
 // when a team's Kills has reached the limit.
 void UpdateScores(GameState& state, GameHooks& hooks);
+// On a client: the host's score table, then the panel refreshed.
+void ApplyScores(GameState& state, GameHooks& hooks, const MsgScores& message);
 
 // The three-character panel form: "000", "007", "042", "999" for 1000 and more.
 std::string PadNumber(const std::string& text);

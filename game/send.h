@@ -1,4 +1,4 @@
-// Sending a message from the game: the typed record goes to the hooks, which encode it.
+// Sending a message from the game: the typed record goes to its outside world, which encodes it.
 #pragma once
 
 #include <algorithm>

@@ -9,12 +9,12 @@ namespace detonia {
 void ShowAreaStatus(GameState& state, GameHooks& hooks) {
   state.StatusNotice.clear();
   const bool areaLoaded = state.Area.Width != 0;
-  hooks.SetStatusText(areaLoaded ? AreaStatusText(state.Area) : std::string(NoAreaText));
+  hooks.Display().SetStatusText(areaLoaded ? AreaStatusText(state.Area) : std::string(NoAreaText));
 }
 
 void ShowNotice(GameState& state, GameHooks& hooks, std::string_view notice) {
   state.StatusNotice = notice;
-  hooks.SetStatusText(state.StatusNotice);
+  hooks.Display().SetStatusText(state.StatusNotice);
 }
 
 void EndNotice(GameState& state, GameHooks& hooks, std::string_view notice) {

@@ -11,7 +11,7 @@
 
 namespace detonia {
 
-bool DXTimer1Timer(GameState& state, GameHooks& hooks) {
+bool DXTimer1Timer(GameState& state, GameHooks& hooks, const LocalKeys& keys) {
   ++state.BombTicks;
   ++state.BonusTicks;
   ++state.GrowthTicks;
@@ -28,7 +28,7 @@ bool DXTimer1Timer(GameState& state, GameHooks& hooks) {
   if (state.HostRole) {
     for (int local = 1; local <= LocalPlayerCount; ++local)
       if (const int slot = state.LocalSlot[local]; slot != 0)
-        state.Players[slot].InputWord = ReadInput(state, hooks, local);
+        state.Players[slot].InputWord = ReadInput(state, keys, local);
     ComputerPlayersStep(state, hooks);
     PlayerStep(state, hooks);
     if (state.RoundOver && !GameOver(state, hooks)) return false;
@@ -36,9 +36,9 @@ bool DXTimer1Timer(GameState& state, GameHooks& hooks) {
   }
   if (state.ClientRole) {
     ComputerPlayersStep(state, hooks);
-    SendClientInput(state, hooks);
+    SendClientInput(state, hooks, keys);
   }
-  hooks.DrawFrame();
+  hooks.Display().DrawFrame();
   return true;
 }
 
@@ -54,9 +54,9 @@ void SendPlayerMoves(GameState& state, GameHooks& hooks) {
   if (moves.Count > 0) SendToAll(state, hooks, moves);
 }
 
-void SendClientInput(GameState& state, GameHooks& hooks) {
-  const uint16_t one = ReadInput(state, hooks, 1);
-  const uint16_t two = ReadInput(state, hooks, 2);
+void SendClientInput(GameState& state, GameHooks& hooks, const LocalKeys& keys) {
+  const uint16_t one = ReadInput(state, keys, 1);
+  const uint16_t two = ReadInput(state, keys, 2);
   if (one == state.SentInput[1] && two == state.SentInput[2]) return;
   state.SentInput[1] = one;
   state.SentInput[2] = two;

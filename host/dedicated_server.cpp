@@ -17,7 +17,7 @@
 #include "host/machine_files.h"
 #include "record/match_recorder.h"
 #include "net/rate_limit.h"
-#include "host/windowless_hooks.h"
+#include "host/windowless_display.h"
 
 namespace detonia {
 
@@ -52,7 +52,7 @@ int RunDedicatedServer(const ServerConfig& config) {
   if (!OpenTraceFile(config.RecordFile, recordFile, "detonia server")) return 1;
   WindowlessMachine machine("detonia server");
   GameState& state = machine.State;
-  WindowlessHooks& hooks = machine.Hooks;
+  WindowlessDisplay& display = machine.Display;
   HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceSent(&traceFile);
   // Lines beyond the console's rate are dropped, so a flood cannot bury the console.
@@ -67,7 +67,7 @@ int RunDedicatedServer(const ServerConfig& config) {
     std::cout << "Detonia server: " << Utf8FromLatin1(machine.Name) << (joined ? " joined" : " left") << std::endl;
   };
 
-  FormShow(state, hooks, config.Seed);
+  FormShow(state, loop, config.Seed);
   std::optional<MatchRecorder> recorder;
   if (recordFile.is_open()) loop.Record(&recorder.emplace(recordFile, state.Seed));
   if (config.Options) loop.ApplyOptions(*config.Options);
@@ -92,8 +92,8 @@ int RunDedicatedServer(const ServerConfig& config) {
   // No more ticks: what was sent reaches every machine before the session ends.
   loop.Shutdown(ShutdownLingerMilliseconds);
   traceFile.flush();
-  int status = WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &hooks.LastLoaded,
-                              hooks.GamesOver, "detonia server")
+  int status = WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &display.LastLoaded,
+                              display.GamesOver, "detonia server")
                    ? 0
                    : 1;
   if (recorder && !recorder->Finish(loop.Ticks())) {

@@ -11,7 +11,7 @@
 #include "host/command_options.h"
 #include "host/host_loop.h"
 #include "host/machine_files.h"
-#include "host/windowless_hooks.h"
+#include "host/windowless_display.h"
 
 namespace detonia {
 
@@ -31,10 +31,10 @@ int RunHeadlessClient(const HeadlessConfig& config) {
   if (!OpenTraceFile(config.TraceFile, traceFile, "detonia")) return 1;
   WindowlessMachine machine("detonia");
   GameState& state = machine.State;
-  WindowlessHooks& hooks = machine.Hooks;
+  WindowlessDisplay& display = machine.Display;
   HostLoop& loop = machine.Loop;
   if (traceFile.is_open()) loop.TraceReceived(&traceFile);
-  FormShow(state, hooks);
+  FormShow(state, loop);
   for (size_t i = 0; i < config.Bots.size(); ++i)
     AddClientComputerPlayer(state, static_cast<int>(i) + 1, config.Bots[i].Team, config.Bots[i].Class,
                             config.Bots[i].Level);
@@ -66,7 +66,7 @@ int RunHeadlessClient(const HeadlessConfig& config) {
   loop.Shutdown(ShutdownLingerMilliseconds);
   traceFile.flush();
   if (!traceFile.is_open() || traceFile) {
-    return WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &hooks.LastLoaded, hooks.GamesOver,
+    return WriteStateFile(config.StateFile, state, config.FullArea ? nullptr : &display.LastLoaded, display.GamesOver,
                           "detonia")
                ? 0
                : 1;

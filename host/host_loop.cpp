@@ -24,7 +24,7 @@ void StopSignalled(int) { stopSignalled = 1; }
 
 }  // namespace
 
-HostLoop::HostLoop(GameState& state, GameHooks& hooks) : state_(state), hooks_(hooks), play_(state, hooks) {
+HostLoop::HostLoop(GameState& state, GameDisplay& display) : GameHooks(display), state_(state), play_(state, *this) {
   play_.ShowChat = [this](const MsgChat& chat) {
     if (ShowChat) ShowChat(chat);
   };
@@ -38,7 +38,7 @@ HostLoop::HostLoop(GameState& state, GameHooks& hooks) : state_(state), hooks_(h
 
 HostLoop::~HostLoop() = default;
 
-void HostLoop::Send(const Recipient& to, const Message& message) {
+void HostLoop::SendMessage(const Recipient& to, const Message& message) {
   const MessageBytes bytes = EncodeMessage(message);
   if (sentTrace_) *sentTrace_ << TraceLine(ticks_, to, bytes.View()) << '\n';
   if (Session* session = Current()) session->Send(SessionRecipient(to, state_.HostId), bytes.View());
@@ -60,7 +60,7 @@ std::string HostLoop::Host(const HostOptions& options) {
   paused_ = false;
   session_ = std::move(opened.Opened);
   play_.Attach(session_.get());
-  EndNotice(state_, hooks_, SessionLostText);
+  EndNotice(state_, *this, SessionLostText);
   state_.HostRole = true;
   state_.ClientRole = false;
   play_.Apply(MachineEventOf(MachineEvent::Kind::SessionOpens));
@@ -84,8 +84,8 @@ void HostLoop::CloseSession() {
   state_.SlotMap = {};
   const bool wasClient = state_.ClientRole && session_->Phase() != SessionPhase::Connecting;
   Retire();
-  if (wasClient) BecomeAlone(state_, hooks_);
-  EndNotice(state_, hooks_, SessionLostText);
+  if (wasClient) BecomeAlone(state_, *this);
+  EndNotice(state_, *this, SessionLostText);
   FollowRounds(false);
 }
 
@@ -125,22 +125,22 @@ void HostLoop::ReceiveStep() {
   FollowRounds(false);
 }
 
-void HostLoop::TickStep() {
+void HostLoop::TickStep(const LocalKeys& keys) {
   // Keeps the connections alive even while a handler holds the receive loop.
   if (session_) session_->Pump();
   for (auto& closing : closing_) closing->Pump();
   std::erase_if(closing_, [](const auto& s) { return s->Phase() == SessionPhase::Closed; });
   if (paused_) {
-    hooks_.DrawFrame();
+    Display().DrawFrame();
     return;
   }
   ++ticks_;
   // The keys this tick reads (only a local player's slot reads them).
   if (MatchRecorder* recording = Recording())
     for (int local = 1; local <= LocalPlayerCount; ++local)
-      if (state_.LocalSlot[local] != 0) recording->Keys(ticks_, local, hooks_.ReadKeys(local) & InputKeyBits);
+      if (state_.LocalSlot[local] != 0) recording->Keys(ticks_, local, keys[local] & InputKeyBits);
   if (session_) session_->HoldSends(true);
-  DXTimer1Timer(state_, hooks_);
+  DXTimer1Timer(state_, *this, keys);
   FollowRounds(true);
   // After the new round's recording has begun, so the players' return is in it as a command.
   if (state_.HostRole)
@@ -167,7 +167,7 @@ void HostLoop::Run(const volatile std::sig_atomic_t& stop) {
     if (finished()) break;  // what ended the loop came with the last batch: no tick after it
     const auto now = Clock::now();
     if (now >= next) {
-      TickStep();
+      TickStep(LocalKeys{});
       next += TickPeriod;
       if (now - next > TickPeriod) next = now + TickPeriod;  // missed ticks are dropped
     }
@@ -234,7 +234,7 @@ bool HostLoop::LoadMap(const std::string& fileName) {
   MatchEvent event = Command(MatchEvent::Kind::LoadMap);
   if (Recording()) event.MapBytes = MapFileBytes(fileName);
   RecordNow(event);
-  const bool loaded = LoadMapCommand(state_, hooks_, fileName);
+  const bool loaded = LoadMapCommand(state_, *this, fileName);
   FollowRounds(false);
   return loaded;
 }
@@ -243,7 +243,7 @@ void HostLoop::ApplyOptions(const ServerOptions& options) {
   MatchEvent event = Command(MatchEvent::Kind::Settings);
   event.Options = options;
   RecordNow(event);
-  ApplyServerOptions(state_, hooks_, options);
+  ApplyServerOptions(state_, *this, options);
 }
 
 bool HostLoop::CreateLocal(int player, const std::string& name, int team, int playerClass) {
@@ -253,14 +253,14 @@ bool HostLoop::CreateLocal(int player, const std::string& name, int team, int pl
   event.Team = team;
   event.Class = playerClass;
   RecordNow(event);
-  return CreateLocalPlayer(state_, hooks_, player, name, team, playerClass);
+  return CreateLocalPlayer(state_, *this, player, name, team, playerClass);
 }
 
 void HostLoop::DestroyLocal(int player) {
   MatchEvent event = Command(MatchEvent::Kind::Destroy);
   event.Player = player;
   RecordNow(event);
-  DestroyLocalPlayer(state_, hooks_, player);
+  DestroyLocalPlayer(state_, *this, player);
 }
 
 bool HostLoop::AddBot(const std::string& name, int team, int playerClass, BotLevel level) {
@@ -270,13 +270,13 @@ bool HostLoop::AddBot(const std::string& name, int team, int playerClass, BotLev
   event.Class = playerClass;
   event.Level = level;
   RecordNow(event);
-  return AddComputerPlayer(state_, hooks_, name, team, playerClass, level);
+  return AddComputerPlayer(state_, *this, name, team, playerClass, level);
 }
 
 void HostLoop::RemoveBots() {
   MatchEvent event = Command(MatchEvent::Kind::RemoveBots);
   RecordNow(event);
-  RemoveComputerPlayers(state_, hooks_);
+  RemoveComputerPlayers(state_, *this);
 }
 
 void HostLoop::OnAddPlayer(const SessionPlayer& player) {
@@ -288,9 +288,9 @@ void HostLoop::OnAddPlayer(const SessionPlayer& player) {
     state_.HostId = 0;
     state_.HostTablesComplete = false;
     state_.Requests = {};
-    ResetRound(state_, hooks_);
+    ResetRound(state_, *this);
     DropHostComputerPlayers(state_);
-    EndNotice(state_, hooks_, SessionLostText);
+    EndNotice(state_, *this, SessionLostText);
     if (Joined) Joined();
   }
   play_.OnAddPlayer(player);
@@ -310,8 +310,8 @@ void HostLoop::OnMessage(const SessionPlayer& from, int position, std::span<cons
 
 void HostLoop::OnSessionLost() {
   play_.Attach(nullptr);
-  if (state_.ClientRole && PlaysAloneWhenLost) BecomeAlone(state_, hooks_);
-  ShowNotice(state_, hooks_, SessionLostText);
+  if (state_.ClientRole && PlaysAloneWhenLost) BecomeAlone(state_, *this);
+  ShowNotice(state_, *this, SessionLostText);
   if (SessionLost) SessionLost();
 }
 

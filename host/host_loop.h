@@ -1,7 +1,8 @@
 // The loop every machine runs, whether in the window, the dedicated server or a headless
-// client: the session and its receive loop with the dispatcher, the 30 ms tick, and the one
-// path from the game's messages to the wire (encoded once, traced, sent). The window adds only
-// drawing, dialogs and sound.
+// client: the session and its receive loop with the dispatcher, the 30 ms tick, and the game's
+// outside world (GameHooks): the one path from the game's messages to the wire (encoded once,
+// traced, sent). The machine gives it only what it shows (GameDisplay) and, each tick, the keys
+// its people hold.
 #pragma once
 
 #include <chrono>
@@ -34,16 +35,15 @@ inline constexpr int ShutdownLingerMilliseconds = 2000;
 // What a machine's status line says when its host is gone.
 inline constexpr char SessionLostText[] = "The session was lost";
 
-class HostLoop : private SessionEvents {
+class HostLoop final : public GameHooks, private SessionEvents {
  public:
-  // `hooks` is the machine's outside world; its SendMessage must call Send below.
-  HostLoop(GameState& state, GameHooks& hooks);
+  // `display` is what the machine shows of the game.
+  HostLoop(GameState& state, GameDisplay& display);
   ~HostLoop() override;
-  HostLoop(const HostLoop&) = delete;
-  HostLoop& operator=(const HostLoop&) = delete;
 
-  // The send path of every message the game sends.
-  void Send(const Recipient& to, const Message& message);
+  // The send path of every message the game sends: encoded, traced, and sent while a session
+  // is open.
+  void SendMessage(const Recipient& to, const Message& message) override;
   // A chat line to its recipient (only while a session is open).
   void SendChat(const MsgChat& line);
 
@@ -71,8 +71,9 @@ class HostLoop : private SessionEvents {
 
   // The receive loop, between ticks: every waiting event through the dispatcher.
   void ReceiveStep();
-  // One tick: the network moved along, then the game's tick.
-  void TickStep();
+  // One tick: the network moved along, then the game's tick with the local players' keys as the
+  // machine sampled them for it.
+  void TickStep(const LocalKeys& keys);
   int64_t Ticks() const { return ticks_; }
   // A game played alone can be paused: its ticks then only draw the frame, so nothing moves,
   // counts or is recorded. Refused (false) while there is a session; a session ends it.
@@ -80,7 +81,7 @@ class HostLoop : private SessionEvents {
   bool Paused() const { return paused_; }
 
   // Runs receive steps and ticks every 30 ms (missed ticks dropped) until `stop` is set or
-  // `Finished` says so.
+  // `Finished` says so. For the programs without a window: no local keys are held.
   void Run(const volatile std::sig_atomic_t& stop);
   // The same until SIGINT or SIGTERM, for the programs without a window.
   void RunUntilStopSignal();
@@ -130,7 +131,6 @@ class HostLoop : private SessionEvents {
   void FinishClosing();  // waits for the closing sessions (each within its linger)
 
   GameState& state_;
-  GameHooks& hooks_;
   NetPlay play_;
   std::unique_ptr<Session> session_;
   std::vector<std::unique_ptr<Session>> closing_;

@@ -1,31 +1,13 @@
 #include "net/net_play.h"
 
-#include <algorithm>
+#include <variant>
 
-#include "game/area_map.h"
-#include "game/bombs.h"
-#include "game/computer_players.h"
-#include "game/cues.h"
 #include "game/game_hooks.h"
 #include "game/game_state.h"
-#include "game/play_on.h"
-#include "game/players.h"
-#include "game/round.h"
-#include "game/scores.h"
-#include "game/send.h"
-#include "game/status_line.h"
 
 namespace detonia {
 
 namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 bool IsHostType(uint8_t type) {
   return type == uint8_t(MessageType::Input) || type == uint8_t(MessageType::JoinRequest);
@@ -77,105 +59,25 @@ void NetPlay::OnMessage(const SessionPlayer& from, int, std::span<const uint8_t>
 }
 
 void NetPlay::HostReceives(const SessionPlayer& from, const Message& message) {
-  std::visit(Overloaded{
-                 [&](const MsgInput& input) {
-                   MachineEvent event = MachineEventOf(MachineEvent::Kind::Input, from.Id);
-                   event.Input = input;
-                   Apply(event);
-                 },
-                 [&](const MsgJoinRequest& request) {
-                   MachineEvent event = MachineEventOf(MachineEvent::Kind::Requests, from.Id);
-                   event.Request = request;
-                   Apply(event);
-                 },
-                 [&](const MsgChat& chat) {
-                   if (ShowChat) ShowChat(chat);
-                 },
-                 [](const auto&) {},
-             },
-             message);
+  if (const auto* input = std::get_if<MsgInput>(&message)) {
+    MachineEvent event = MachineEventOf(MachineEvent::Kind::Input, from.Id);
+    event.Input = *input;
+    Apply(event);
+  } else if (const auto* request = std::get_if<MsgJoinRequest>(&message)) {
+    MachineEvent event = MachineEventOf(MachineEvent::Kind::Requests, from.Id);
+    event.Request = *request;
+    Apply(event);
+  } else if (const auto* chat = std::get_if<MsgChat>(&message)) {
+    if (ShowChat) ShowChat(*chat);
+  }
 }
 
 void NetPlay::ClientReceives(const Message& message, int32_t sender) {
-  GameState& s = state_;
-  std::visit(Overloaded{
-                 [&](const MsgArea& area) {
-                   s.HostId = sender;
-                   s.Area = area.Area;
-                   ShowAreaStatus(s, hooks_);
-                   hooks_.FitViewToArea(s.Area.Width, s.Area.Height);
-                   s.GroundDirty = true;
-                   s.CreateEnabled[1] = s.CreateEnabled[2] = true;
-                   hooks_.MenuStateChanged();
-                   hooks_.LayoutWindow();
-                   // The host's round reset after a game over ends here: its players come back.
-                   for (const ReturningPlayer& back : TakeReturningPlayers(s))
-                     CreateLocalPlayer(s, hooks_, back.Player, back.Name, back.Team, back.PlayerClass);
-                 },
-                 [&](const MsgPlayerMoves& moves) {
-                   for (int i = 0; i < moves.Count; ++i) {
-                     const PlayerMoveEntry& entry = moves.Entries[i];
-                     PlayerSlot& player = s.Players[entry.Slot];
-                     player.X = entry.X;
-                     player.Y = entry.Y;
-                     player.Frame = entry.Frame;
-                     if (entry.Frame == FirstAppearingFrame) PlayCue(s, hooks_, Cue::Appear);
-                     if (entry.Frame == DeadFrame) PlayCue(s, hooks_, Cue::Die);
-                   }
-                 },
-                 [&](const MsgSetCell& cell) {
-                   const uint8_t before = CellValue(s.Area, cell.Layer, cell.Column, cell.Row);
-                   if (cell.Layer == BonusLayer && cell.Value == 0 && before != 0) {
-                     PlayCue(s, hooks_, Cue::Take);
-                     hooks_.BonusTaken(cell.Column, cell.Row, before);
-                     NoteBonusTakenForComputerPlayers(s, cell.Column, cell.Row, before);
-                   }
-                   if (cell.Layer == GroundLayer && cell.Value >= TerritoryOf(1) && cell.Value <= TerritoryOf(TeamCount))
-                     PlayCue(s, hooks_, Cue::Place);
-                   if (cell.Layer == BlockLayer && cell.Value == BlockBuildingStage1) PlayCue(s, hooks_, Cue::Build);
-                   SetCell(s, hooks_, cell.Layer, cell.Column, cell.Row, cell.Value);
-                 },
-                 [&](const MsgPlayerCreated& created) {
-                   ApplyPlayerCreated(s, created);
-                   ClaimLocalPlayerSlot(s, created);
-                   ClaimComputerPlayerSlot(s, created);
-                 },
-                 [&](const MsgBombPlaced& placed) {
-                   ApplyBombPlaced(s, hooks_, placed);
-                   NoteBombPlacedForComputerPlayers(s, placed.Bomb);
-                 },
-                 [&](const MsgBombStage& stage) {
-                   s.Bombs[stage.Bomb].Fuse = stage.Fuse;
-                   if (stage.Fuse == FuseExplode) PlayCue(s, hooks_, Cue::Boom);
-                 },
-                 [&](const MsgBombRemoved& removed) {
-                   NoteBombRemovedForComputerPlayers(s, removed.Bomb);
-                   RemoveBomb(s, hooks_, removed.Bomb);
-                 },
-                 [&](const MsgScores& scores) {
-                   std::copy(scores.Teams.begin(), scores.Teams.end(), s.Scores.begin() + 1);
-                   UpdateScores(s, hooks_);
-                 },
-                 [&](const MsgPlayerRemoved& removed) { RemovePlayer(s, hooks_, removed.Slot & 0xFF); },
-                 [&](const MsgFlagCarriers& flags) {
-                   std::copy(flags.Carriers.begin(), flags.Carriers.end(), s.FlagCarrier.begin() + 1);
-                   s.HostTablesComplete = true;
-                 },
-                 [&](const MsgSettings& settings) {
-                   s.Settings.FlagsEnabled = settings.FlagsEnabled;
-                   s.Settings.MinesEnabled = settings.MinesEnabled;
-                   s.GroundDirty = true;
-                 },
-                 [&](const MsgGameOver& over) {
-                   std::copy(over.TeamPresent.begin(), over.TeamPresent.end(), s.TeamPresent.begin() + 1);
-                   GameOver(s, hooks_);
-                 },
-                 [&](const MsgChat& chat) {
-                   if (ShowChat) ShowChat(chat);
-                 },
-                 [](const auto&) {},
-             },
-             message);
+  if (const auto* chat = std::get_if<MsgChat>(&message)) {
+    if (ShowChat) ShowChat(*chat);
+    return;
+  }
+  ApplyHostMessage(state_, hooks_, message, sender);
 }
 
 }  // namespace detonia

@@ -1,5 +1,6 @@
 // The host and client roles in a session: what the host sends a machine that joins, what it
-// does when one leaves, and the dispatcher that applies every received message.
+// does when one leaves, and the dispatcher: which machine may send what, each message decoded,
+// then handed to the game (the host's machine events, a client's ApplyHostMessage).
 #pragma once
 
 #include <cstdint>

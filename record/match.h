@@ -94,7 +94,7 @@ struct MatchOutcome {
 class MatchRun {
  public:
   // Keeps the match; one moved in is not copied (a long recording's events take some memory).
-  MatchRun(Match match, std::ostream* trace, GameHooks* viewer = nullptr);
+  MatchRun(Match match, std::ostream* trace, GameDisplay* viewer = nullptr);
   ~MatchRun();
   MatchRun(const MatchRun&) = delete;
   MatchRun& operator=(const MatchRun&) = delete;
@@ -112,6 +112,7 @@ class MatchRun {
   Match match_;
   MatchOutcome outcome_;
   std::unique_ptr<SimHooks> hooks_;
+  LocalKeys keys_{};  // the local players' keys as last recorded
   // Maps given in hex are kept on disk, for the load and for the rounds that read them again.
   std::string WriteMapFile(const std::vector<uint8_t>& bytes);
   void RunEvents(bool after);

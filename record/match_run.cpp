@@ -13,20 +13,18 @@
 
 namespace detonia {
 
-// The host's hooks in a match: messages go to the trace, keys come from the events, and what a
-// viewer shows is handed on to it. Nothing ever reaches a session.
-class MatchRun::SimHooks : public GameHooks {
+// The host's outside world in a match: messages go to the trace, and what a viewer shows is
+// handed on to it. Nothing ever reaches a session.
+class MatchRun::SimHooks final : public GameDisplay, public GameHooks {
  public:
-  SimHooks(MatchOutcome& outcome, std::ostream* trace, GameHooks* viewer)
-      : outcome_(outcome), trace_(trace), viewer_(viewer) {}
+  SimHooks(MatchOutcome& outcome, std::ostream* trace, GameDisplay* viewer)
+      : GameHooks(static_cast<GameDisplay&>(*this)), outcome_(outcome), trace_(trace), viewer_(viewer) {}
 
   int64_t Tick = 0;
-  std::array<uint16_t, LocalPlayerCount + 1> Keys{};
 
   void SendMessage(const Recipient& recipient, const Message& message) override {
     if (trace_) *trace_ << TraceLine(Tick, recipient, EncodeMessage(message).View()) << '\n';
   }
-  uint16_t ReadKeys(int localPlayer) override { return Keys[localPlayer]; }
   void SetStatusText(const std::string& text) override { Status = text; }
   std::string Status;  // the status line as last set
   // Every successful load or received area ends in fitting the view to it.
@@ -59,12 +57,13 @@ class MatchRun::SimHooks : public GameHooks {
  private:
   MatchOutcome& outcome_;
   std::ostream* trace_;
-  GameHooks* viewer_;
+  GameDisplay* viewer_;
 };
 
 namespace {
 
-void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks& hooks, const std::string& mapFile) {
+void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks& hooks, LocalKeys& keys,
+              const std::string& mapFile) {
   GameState& state = outcome.State;
   const char* who = event.Player == 1 ? "one" : "two";
   switch (event.What) {
@@ -78,7 +77,7 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks
         CreateLocalPlayer(state, hooks, event.Player, event.Name, event.Team, event.Class);
       break;
     case MatchEvent::Kind::Keys:
-      hooks.Keys[event.Player] = event.Keys;
+      keys[event.Player] = event.Keys;
       break;
     case MatchEvent::Kind::Destroy:
       if (state.CreateEnabled[event.Player])
@@ -112,7 +111,7 @@ void RunEvent(const MatchEvent& event, MatchOutcome& outcome, MatchRun::SimHooks
 
 }  // namespace
 
-MatchRun::MatchRun(Match match, std::ostream* trace, GameHooks* viewer)
+MatchRun::MatchRun(Match match, std::ostream* trace, GameDisplay* viewer)
     : match_(std::move(match)), hooks_(std::make_unique<SimHooks>(outcome_, trace, viewer)) {
   GameState& state = outcome_.State;
   FormShow(state, *hooks_, match_.Seed);
@@ -175,7 +174,7 @@ void MatchRun::RunEvents(bool after) {
                                                           event.What == MatchEvent::Kind::MapFile)
                                     ? WriteMapFile(event.MapBytes)
                                     : std::string();
-    RunEvent(event, outcome_, *hooks_, mapFile);
+    RunEvent(event, outcome_, *hooks_, keys_, mapFile);
   }
 }
 
@@ -183,7 +182,7 @@ void MatchRun::StepTick() {
   if (Finished()) return;
   RunEvents(false);
   hooks_->Tick = ++tick_;
-  DXTimer1Timer(outcome_.State, *hooks_);
+  DXTimer1Timer(outcome_.State, *hooks_, keys_);
   RunEvents(true);
 }
 

@@ -201,8 +201,8 @@ TEST(Growth, BuildingsFinishAfterThreeGrowthSteps) {
     host.State.LocalSlot[1] = static_cast<uint8_t>(slot);
     int finished = 0;
     for (int tick = 1; tick <= 300 && !finished; ++tick) {
-      host.Hooks.Keys[1] = tick == startTick ? InputActionTwo : 0;
-      DXTimer1Timer(host.State, host.Hooks);
+      host.Keys[1] = tick == startTick ? InputActionTwo : 0;
+      host.Tick();
       if (Cell(host, BlockLayer, 4, 4) == BlockFinishedBuilding) finished = tick;
     }
     EXPECT_EQ(finished - startTick, ticksToFinish);

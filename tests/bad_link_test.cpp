@@ -34,7 +34,7 @@ std::unique_ptr<ChildProcess> Relay(uint16_t listen, uint16_t server, std::vecto
 bool Watch(Machine& watcher, int ticks, size_t machines) {
   for (int tick = 0; tick < ticks; ++tick) {
     watcher.Loop.ReceiveStep();
-    watcher.Loop.TickStep();
+    watcher.Tick();
     if (!watcher.Loop.Current() || watcher.Link->Players().size() < machines) return false;
     std::this_thread::sleep_for(TickPeriod);
   }
@@ -108,13 +108,13 @@ TEST(BadLinks, OnlySilenceEndsASession) {
   const uint16_t port = FreeLoopbackPort();
   const uint16_t lossy = FreeLoopbackPort();
   Machine host, client{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm"));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, std::string(DETONIA_SOURCE_DIR) + "/maps/arena.dtm"));
   host.Host(port, "Hosty");
   const auto relay = Relay(lossy, port, {"--loss", "0.4", "--delay", "20", "--jitter", "10", "--seed", "3"});
   std::string error = "not tried";
   for (int attempt = 0; attempt < 20 && !error.empty(); ++attempt) error = client.Join(host, lossy, "Client");
   ASSERT_EQ(error, "");
-  CreateLocalPlayer(client.State, client, 1, "Walker", RedTeam, ClassBomber);
+  CreateLocalPlayer(client.State, client.Loop, 1, "Walker", RedTeam, ClassBomber);
   // An attempt given up while its welcome was lost may still stand in the host's list until
   // it times out: what counts is the joined machine.
   const int32_t joined = client.Id();
@@ -127,7 +127,7 @@ TEST(BadLinks, OnlySilenceEndsASession) {
     client.Keys[1] = Walk[tick / 20 % std::size(Walk)];
     for (Machine* machine : {&host, &client}) {
       machine->Loop.ReceiveStep();
-      machine->Loop.TickStep();
+      machine->Tick();
     }
     std::this_thread::sleep_for(TickPeriod);
   }

@@ -45,7 +45,7 @@ std::vector<uint16_t> Drive(HostFixture& host, std::vector<Driven>& bots, int ti
       words.push_back(word);
       host.State.Players[bot.Slot].InputWord = word;
     }
-    DXTimer1Timer(host.State, host.Hooks);
+    host.Tick();
   }
   return words;
 }
@@ -262,7 +262,7 @@ TEST(BotBrain, GivesOnlyKeyboardWords) {
         }
         host.State.Players[bot.Slot].InputWord = word;
       }
-      DXTimer1Timer(host.State, host.Hooks);
+      host.Tick();
     }
     for (const Driven& bot : bots) EXPECT_TRUE(host.State.Players[bot.Slot].InUse);
   }

@@ -22,14 +22,14 @@ void Lay(GameState& state, GameHooks& hooks, int column, int row, int range, int
 // The tick (counted from 1) in which a player standing still in the cell dies, or 0.
 int DeathTick(const GameState& start, int column, int row, int ticks) {
   GameState state = start;
-  GameHooks hooks;
+  OfflineHooks hooks;
   const int slot = CreatePlayer(state, hooks, "Probe", RedTeam, ClassBomber);
   if (slot == 0) return -1;
   state.Players[slot].X = static_cast<uint16_t>((column - 1) * 40);
   state.Players[slot].Y = static_cast<uint16_t>((row - 1) * 40);
   state.Players[slot].Frame = 0;
   for (int tick = 1; tick <= ticks; ++tick) {
-    DXTimer1Timer(state, hooks);
+    DXTimer1Timer(state, hooks, {});
     if (state.Players[slot].Frame == DeadFrame) return tick;
   }
   return 0;
@@ -131,8 +131,8 @@ TEST(BotDanger, PlannedBombCountsFromTheStepAfterItIsLaid) {
       DangerMap danger;
       ReckonDanger(host.State, options, danger);
       GameState state = host.State;
-      GameHooks hooks;
-      for (int t = 0; t <= delay; ++t) DXTimer1Timer(state, hooks);
+      OfflineHooks hooks;
+      for (int t = 0; t <= delay; ++t) DXTimer1Timer(state, hooks, {});
       Lay(state, hooks, 4, 4, 1, 20);
       DangerMap real;
       ReckonDanger(state, DangerOptions{}, real);

@@ -52,7 +52,7 @@ TEST(ComputerPlayerMatch, PlaysTheSameEveryTime) {
 
 void Tick(const std::vector<test::Machine*>& machines, int ticks = 1) {
   for (int i = 0; i < ticks; ++i) {
-    for (test::Machine* m : machines) m->Loop.TickStep();
+    for (test::Machine* m : machines) m->Tick();
     test::Settle(machines, 2);
   }
 }
@@ -62,7 +62,7 @@ void Tick(const std::vector<test::Machine*>& machines, int ticks = 1) {
 TEST(ComputerPlayerSession, AClientsPlayThroughTheSessionRoundAfterRound) {
   const uint16_t port = FreeLoopbackPort();
   test::Machine host, client{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena));
   host.Host(port, "Hosty");
   ASSERT_TRUE(AddClientComputerPlayer(client.State, 1, RedTeam, ClassBomber, BotLevel::Hard));
   ASSERT_TRUE(AddClientComputerPlayer(client.State, 2, BlueTeam, ClassEngineer, BotLevel::Easy));

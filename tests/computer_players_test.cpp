@@ -47,18 +47,17 @@ TEST(ComputerPlayers, TheirWordsActAsAPersonsKeysWould) {
   for (int tick = 1; tick <= 900; ++tick) {
     GameState keyed = host.State;
     host.Hooks.Clear();
-    ASSERT_TRUE(DXTimer1Timer(host.State, host.Hooks));
+    ASSERT_TRUE(host.Tick());
     const uint16_t redWord = host.Player(red).InputWord;
     const uint16_t blueWord = host.Player(blue).InputWord;
     ASSERT_EQ(redWord & ~InputKeyBits, 0) << "tick " << tick;
     ASSERT_EQ(blueWord & ~InputKeyBits, 0) << "tick " << tick;
 
-    test::RecordingHooks keys;
+    test::RecordingHooks keyedHooks;
     keyed.Bots = {};
     keyed.LocalSlot = {0, uint8_t(red), uint8_t(blue)};
-    keys.Keys = {0, redWord, blueWord};
-    ASSERT_TRUE(DXTimer1Timer(keyed, keys));
-    ASSERT_EQ(Bytes(keys), Bytes(host.Hooks)) << "tick " << tick;
+    ASSERT_TRUE(DXTimer1Timer(keyed, keyedHooks, {0, redWord, blueWord}));
+    ASSERT_EQ(Bytes(keyedHooks), Bytes(host.Hooks)) << "tick " << tick;
     ASSERT_EQ(FormatStateReport(keyed, nullptr, 0), FormatStateReport(host.State, nullptr, 0)) << "tick " << tick;
   }
 }
@@ -72,7 +71,7 @@ TEST(ComputerPlayers, ComeBackForEveryRound) {
   ASSERT_EQ(host.State.LocalSlot[1], 2);
   host.Hooks.Clear();
   host.State.RoundOver = true;
-  ASSERT_TRUE(DXTimer1Timer(host.State, host.Hooks));
+  ASSERT_TRUE(host.Tick());
 
   const auto types = host.Hooks.Types();
   const auto area = std::find(types.begin(), types.end(), T(MessageType::Area));
@@ -108,7 +107,7 @@ TEST(ComputerPlayers, RemovedTheyLeaveThroughTheLeaveBit) {
   HostFixture host;
   ASSERT_TRUE(AddComputerPlayer(host.State, host.Hooks, "A", RedTeam, ClassBomber, BotLevel::Easy));
   ASSERT_TRUE(AddComputerPlayer(host.State, host.Hooks, "B", BlueTeam, ClassBomber, BotLevel::Hard));
-  for (int i = 0; i < 50; ++i) DXTimer1Timer(host.State, host.Hooks);
+  for (int i = 0; i < 50; ++i) host.Tick();
   host.Hooks.Clear();
 
   RemoveComputerPlayers(host.State, host.Hooks);
@@ -116,13 +115,13 @@ TEST(ComputerPlayers, RemovedTheyLeaveThroughTheLeaveBit) {
   EXPECT_TRUE(host.Hooks.Sent.empty()) << "the player step removes them";
   EXPECT_EQ(host.Player(1).InputWord, InputLeave);
   EXPECT_EQ(host.Player(2).InputWord, InputLeave);
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   EXPECT_FALSE(host.Player(1).InUse);
   EXPECT_FALSE(host.Player(2).InUse);
   EXPECT_EQ(host.Hooks.Count(MessageType::PlayerRemoved), 2);
 
   host.State.RoundOver = true;
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   EXPECT_FALSE(host.Player(1).InUse) << "not back in the next round";
 }
 
@@ -153,7 +152,7 @@ TEST(ComputerPlayers, AFreedSlotIsNoLongerTheirs) {
   EXPECT_EQ(host.State.Bots[1].Slot, 0);
   ASSERT_EQ(CreatePlayer(host.State, host.Hooks, "Person", BlueTeam, ClassBomber), 1);
   for (int i = 0; i < 100; ++i) {
-    DXTimer1Timer(host.State, host.Hooks);
+    host.Tick();
     ASSERT_EQ(host.Player(1).InputWord, 0);
   }
 }
@@ -216,17 +215,17 @@ class ClientBots : public ::testing::Test {
 };
 
 TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   EXPECT_EQ(hooks.Count(MessageType::JoinRequest), 0) << "no area yet";
   // On a slow link the area comes datagrams before the players already there.
   AreaArrives();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   EXPECT_EQ(hooks.Count(MessageType::JoinRequest), 0) << "the host's players may still be coming";
   Receive(Created(1, "Red bot 1"));  // someone else's, before any request
   EXPECT_EQ(state.Bots[1].Slot, 0);
 
   TablesComplete();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   ASSERT_EQ(hooks.Count(MessageType::JoinRequest), 2);
   const auto one = std::get<MsgJoinRequest>(hooks.Sent[0].Decoded());
   const auto two = std::get<MsgJoinRequest>(hooks.Sent[1].Decoded());
@@ -235,7 +234,7 @@ TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
   EXPECT_EQ(two.PlayerNumber, 2);
   EXPECT_EQ(two.Name.Text(), "Red bot 3");
   hooks.Clear();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   EXPECT_EQ(hooks.Count(MessageType::JoinRequest), 0) << "asked once";
 
   Receive(Created(2, "Red bot 3", BlueTeam));  // not theirs: another team
@@ -247,7 +246,7 @@ TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
 
   // Their words are what the machine sends for its players one and two.
   for (int i = 0; i < 200; ++i) {
-    DXTimer1Timer(state, hooks);
+    DXTimer1Timer(state, hooks, {});
     ASSERT_EQ(state.SentInput[1], state.Bots[1].Word);
     ASSERT_EQ(state.SentInput[2], state.Bots[2].Word);
     ASSERT_EQ(state.Bots[1].Word & ~InputKeyBits, 0);
@@ -259,7 +258,7 @@ TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
   EXPECT_EQ(state.Bots[1].Slot, 0);
   hooks.Clear();
   AreaArrives();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   ASSERT_EQ(hooks.Count(MessageType::JoinRequest), 2);
   EXPECT_EQ(std::get<MsgJoinRequest>(hooks.Sent[0].Decoded()).Name.Text(), "Red bot 2");
   Receive(Created(6, "Red bot 2"));
@@ -271,7 +270,7 @@ TEST_F(ClientBots, AskOnceTheHostsTablesHaveComeAndTakeTheirOwnSlots) {
 TEST_F(ClientBots, KnowTheirBombsRangeAndSpeedFromWhatTheySee) {
   AreaArrives();
   TablesComplete();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   MsgPlayerCreated mine = Created(3, "Red bot 1");
   mine.X = 80;
   mine.Y = 120;  // cell (3, 4)
@@ -308,14 +307,14 @@ TEST_F(ClientBots, KnowTheirBombsRangeAndSpeedFromWhatTheySee) {
 TEST_F(ClientBots, RemovedTheyLeaveAsDestroyDoes) {
   AreaArrives();
   TablesComplete();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   Receive(Created(1, "Red bot 1"));
   Receive(Created(2, "Red bot 2"));
   RemoveComputerPlayers(state, hooks);
   EXPECT_FALSE(HasComputerPlayers(state));
   EXPECT_TRUE(state.LeaveRequest[1] && state.LeaveRequest[2]);
   hooks.Clear();
-  DXTimer1Timer(state, hooks);
+  DXTimer1Timer(state, hooks, {});
   ASSERT_EQ(hooks.Count(MessageType::Input), 1);
   const auto input = std::get<MsgInput>(hooks.Sent[0].Decoded());
   EXPECT_EQ(input.WordOne, InputLeave);

@@ -32,29 +32,29 @@ int PlayersInUse(const GameState& state) {
 TEST(Departures, AKilledClientsPlayerGoesAndItsFlagGoesHome) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, ann{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Keeps));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Keeps));
   ServerOptions options;
   options.FlagsEnabled = true;
-  ApplyServerOptions(host.State, host, options);
+  ApplyServerOptions(host.State, host.Loop, options);
   host.Host(port, "Hosty");
   ASSERT_EQ(ann.Join(host, port, "Ann"), "");
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann.Loop, 1, "Ann", RedTeam, ClassBomber);
 
   const pid_t doomed = fork();
   if (doomed == 0) {
     Machine victim{9};
     if (!victim.JoinAt(port, "Doomed").empty()) _exit(1);
-    CreateLocalPlayer(victim.State, victim, 1, "Doomed", BlueTeam, ClassBomber);
+    CreateLocalPlayer(victim.State, victim.Loop, 1, "Doomed", BlueTeam, ClassBomber);
     for (int tick = 0;; ++tick) {
       victim.Keys[1] = tick > 40 && tick < 120 ? InputLeft | InputDown : 0;  // away from home
       victim.Loop.ReceiveStep();
-      victim.Loop.TickStep();
+      victim.Tick();
       std::this_thread::sleep_for(TickPeriod);
     }
   }
   const auto tick = [&] {
-    host.Loop.TickStep();
-    ann.Loop.TickStep();
+    host.Tick();
+    ann.Tick();
   };
   uint8_t slot = 0;
   ASSERT_TRUE(PollUntil({&host, &ann}, [&] {
@@ -72,7 +72,7 @@ TEST(Departures, AKilledClientsPlayerGoesAndItsFlagGoesHome) {
   host.State.FlagCarrier[RedTeam] = slot;
   MsgFlagCarriers flags;
   std::copy(host.State.FlagCarrier.begin() + 1, host.State.FlagCarrier.end(), flags.Carriers.begin());
-  host.SendMessage({RecipientKind::All, 0}, flags);
+  host.Loop.SendMessage({RecipientKind::All, 0}, flags);
   ASSERT_TRUE(PollUntil({&host, &ann}, [&] { return ann.State.FlagCarrier[RedTeam] == slot; }));
 
   kill(doomed, SIGKILL);
@@ -106,16 +106,16 @@ TEST(Departures, AKilledClientsPlayerGoesAndItsFlagGoesHome) {
 TEST(Departures, AHundredRejoinsLeaveNothingBehind) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, guest{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena));
   host.Host(port, "Hosty");
   for (int round = 0; round < 100; ++round) {
     ASSERT_EQ(guest.Join(host, port, "Guest"), "") << round;
-    CreateLocalPlayer(guest.State, guest, 1, "One", RedTeam, ClassBomber);
-    CreateLocalPlayer(guest.State, guest, 2, "Two", BlueTeam, ClassEngineer);
+    CreateLocalPlayer(guest.State, guest.Loop, 1, "One", RedTeam, ClassBomber);
+    CreateLocalPlayer(guest.State, guest.Loop, 2, "Two", BlueTeam, ClassEngineer);
     ASSERT_TRUE(PollUntil({&host, &guest}, [&] { return PlayersInUse(host.State) == 2; })) << round;
     guest.Loop.CloseSession();
     ASSERT_TRUE(PollUntil({&host, &guest}, [&] {
-      guest.Loop.TickStep();
+      guest.Tick();
       return host.Link->Players().size() == 1 && PlayersInUse(host.State) == 0;
     })) << round;
   }
@@ -141,20 +141,20 @@ TEST(Departures, AKilledServerLeavesEveryClientRunning) {
   test::ChildProcess server({DETONIA_GAME, "--server", "--map", Keeps, "--port", std::to_string(port), "--seed", "4"});
   Machine ann{2};
   ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann.Loop, 1, "Ann", RedTeam, ClassBomber);
   test::ChildProcess far(test::HeadlessClient(port, "Far", dir), &farConsole);
   test::ChildProcess near(test::HeadlessClient(port, "Near", dir), &nearConsole);
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 4 && ann.State.Players[1].InUse; }, 20000));
   for (int i = 0; i < 30; ++i) {
     ann.Loop.ReceiveStep();
-    ann.Loop.TickStep();
+    ann.Tick();
     std::this_thread::sleep_for(TickPeriod);
   }
 
   server.Signal(SIGKILL);
   EXPECT_EQ(server.Wait(), -1);
   ASSERT_TRUE(PollUntil({&ann}, [&] {
-    ann.Loop.TickStep();
+    ann.Tick();
     return ann.State.HostRole;
   }, 30000));
   EXPECT_EQ(ann.StatusTexts.back(), SessionLostText);

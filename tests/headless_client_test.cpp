@@ -41,8 +41,8 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
   ASSERT_EQ(test::JoinServer(ann, port, "Ann"), "");
   ChildProcess early(HeadlessClient(port, "Early", dir));  // the server is surely up by now
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Link->Players().size() == 3; }, 10000)) << "Early joins";
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
-  CreateLocalPlayer(ann.State, ann, 2, "Bea", BlueTeam, ClassEngineer);
+  CreateLocalPlayer(ann.State, ann.Loop, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann.Loop, 2, "Bea", BlueTeam, ClassEngineer);
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.State.Players[1].InUse && ann.State.Players[2].InUse; }, 10000));
   constexpr uint16_t Bomber[] = {InputRight, InputActionOne, 0, 0, 0, 0, InputActionOne, InputDown};
   constexpr uint16_t Engineer[] = {InputLeft, InputActionOne, InputDown | InputActionTwo, InputUp};
@@ -54,7 +54,7 @@ TEST(HeadlessClient, AgreesWithTheServerWhenItStops) {
       ann.Keys[2] = Engineer[tick / 20 % std::size(Engineer)];
       ann.Loop.ReceiveStep();
       if (done()) return true;
-      ann.Loop.TickStep();
+      ann.Tick();
       std::this_thread::sleep_for(TickPeriod);
     }
     return done();

@@ -49,14 +49,14 @@ struct Table {
   std::vector<size_t> AnnBlocks;  // the size of every block of no message type Ann received
 
   explicit Table(const std::string& password = "") {
-    EXPECT_TRUE(LoadMapCommand(Host.State, Host, Arena));
+    EXPECT_TRUE(LoadMapCommand(Host.State, Host.Loop, Arena));
     Host.Host(Port, "Hosty", password);
     EXPECT_EQ(Ann.Join(Host, Port, "Ann", password), "");
     Ann.Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) {
       if (bytes[0] == NoType) AnnBlocks.push_back(bytes.size());
     };
     EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] { return Ann.State.HostId != 0; }));
-    CreateLocalPlayer(Ann.State, Ann, 1, "Ann", RedTeam, ClassBomber);
+    CreateLocalPlayer(Ann.State, Ann.Loop, 1, "Ann", RedTeam, ClassBomber);
     EXPECT_TRUE(PollUntil({&Host, &Ann}, [&] {
       for (const MachineSlots& machine : Host.State.SlotMap)
         if (machine.SessionId == Ann.Id()) AnnSlot = machine.SlotOne;
@@ -80,8 +80,8 @@ struct Table {
 void AwaitAnnAlive(Table& table) {
   Machine& ann = table.Ann;
   ASSERT_TRUE(PollUntil({&table.Host, &ann}, [&] {
-    ann.Loop.TickStep();
-    table.Host.Loop.TickStep();
+    ann.Tick();
+    table.Host.Tick();
     const PlayerSlot& atHost = table.Host.State.Players[table.AnnSlot];
     const PlayerSlot& mirrored = ann.State.Players[table.AnnSlot];
     return atHost.Frame <= LastAliveFrame && mirrored.Frame == atHost.Frame && mirrored.X == atHost.X;
@@ -93,8 +93,8 @@ void ExpectAnnStillPlays(Table& table) {
   Machine& ann = table.Ann;
   const uint8_t slot = table.AnnSlot;
   const auto tick = [&] {
-    ann.Loop.TickStep();
-    table.Host.Loop.TickStep();
+    ann.Tick();
+    table.Host.Tick();
   };
   AwaitAnnAlive(table);
   const int16_t x = ann.State.Players[slot].X;
@@ -555,7 +555,7 @@ TEST(HostilePeers, TheHostKeepsTickingThroughFloods) {
     ann.Loop.ReceiveStep();
     for (; annTicks < shared.HostTicks; ++annTicks) {
       ann.Keys[1] = annTicks / 6 % 2 ? InputLeft : InputRight;  // to and fro in the open
-      ann.Loop.TickStep();
+      ann.Tick();
     }
     if (ann.State.Players[slot].X != annX) ++annMoves[quarter()];
     annX = ann.State.Players[slot].X;

@@ -23,7 +23,7 @@ class Session3 : public ::testing::Test {
   std::vector<Machine*> all{&host, &one, &two};
 
   void SetUp() override {
-    ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+    ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena.string()));
     host.Host(port, "Hosty");
   }
   void JoinBoth() {
@@ -36,9 +36,9 @@ class Session3 : public ::testing::Test {
   }
   void TickHost(int ticks) {
     for (int i = 0; i < ticks; ++i) {
-      DXTimer1Timer(host.State, host);
-      DXTimer1Timer(one.State, one);
-      DXTimer1Timer(two.State, two);
+      DXTimer1Timer(host.State, host.Loop, host.Keys);
+      DXTimer1Timer(one.State, one.Loop, one.Keys);
+      DXTimer1Timer(two.State, two.Loop, two.Keys);
       Settle(all, 2);
     }
   }
@@ -47,8 +47,8 @@ class Session3 : public ::testing::Test {
 // Settings, area, three players, five bombs and the scores, then the flags and where every
 // player stands with its frame: thirteen messages.
 TEST_F(Session3, NewcomerGetsTheWholeGameInOrder) {
-  for (int i = 0; i < 3; ++i) CreatePlayer(host.State, host, "P" + std::to_string(i), 1 + i % 2, ClassBomber);
-  for (int i = 0; i < 5; ++i) PlaceBomb(host.State, host, (2 + i) * 40, 5 * 40, 1, 2, 20);
+  for (int i = 0; i < 3; ++i) CreatePlayer(host.State, host.Loop, "P" + std::to_string(i), 1 + i % 2, ClassBomber);
+  for (int i = 0; i < 5; ++i) PlaceBomb(host.State, host.Loop, (2 + i) * 40, 5 * 40, 1, 2, 20);
   ASSERT_EQ(one.Join(host, port, "One"), "");
   ASSERT_TRUE(PollUntil(all, [&] { return one.ReceivedTypes.size() >= 13; }));
   Settle(all);
@@ -62,9 +62,9 @@ TEST_F(Session3, NewcomerGetsTheWholeGameInOrder) {
 
 TEST_F(Session3, InputReachesTheSendersSlotsAndLeavingRemovesExactlyItsPlayers) {
   JoinBoth();
-  CreateLocalPlayer(one.State, one, 1, "Ann", RedTeam, ClassBomber);
-  CreateLocalPlayer(two.State, two, 1, "Bo", BlueTeam, ClassBomber);
-  CreateLocalPlayer(two.State, two, 2, "Cy", RedTeam, ClassEngineer);
+  CreateLocalPlayer(one.State, one.Loop, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(two.State, two.Loop, 1, "Bo", BlueTeam, ClassBomber);
+  CreateLocalPlayer(two.State, two.Loop, 2, "Cy", RedTeam, ClassEngineer);
   ASSERT_TRUE(PollUntil(all, [&] { return host.State.Players[3].InUse && two.State.Players[3].InUse; }));
   EXPECT_EQ(host.State.Players[1].Name.Text(), "Ann");
   EXPECT_EQ(host.State.Players[3].Name.Text(), "Cy");
@@ -100,7 +100,7 @@ TEST_F(Session3, ChatReachesEveryOtherMachineOnce) {
     MsgChat chat;
     chat.Sender.Assign(m.Link->OwnPlayer().Name);
     chat.Text.Assign(text);
-    m.SendMessage({RecipientKind::All, 0}, chat);
+    m.Loop.SendMessage({RecipientKind::All, 0}, chat);
   };
   say(one, "from one");
   say(host, "from host");
@@ -118,8 +118,8 @@ TEST_F(Session3, ChatReachesEveryOtherMachineOnce) {
 
 TEST_F(Session3, SettingsAndAWholeRoundReachEveryMachine) {
   JoinBoth();
-  ApplyServerOptions(host.State, host, ServerOptions{true, false, false, false, true, 1});
-  CreateLocalPlayer(one.State, one, 1, "Ann", RedTeam, ClassBomber);
+  ApplyServerOptions(host.State, host.Loop, ServerOptions{true, false, false, false, true, 1});
+  CreateLocalPlayer(one.State, one.Loop, 1, "Ann", RedTeam, ClassBomber);
   ASSERT_TRUE(PollUntil(all, [&] { return one.State.Settings.MinesEnabled && two.State.Players[1].InUse; }));
   EXPECT_TRUE(two.State.Settings.FlagsEnabled);
 
@@ -301,9 +301,9 @@ struct Snapshot {
 TEST(HostileClient, LeavesTheHostRunningAndItsGameUnchanged) {
   const uint16_t port = FreeLoopbackPort();
   test::Machine host;
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena.string()));
   host.Host(port, "Hosty");
-  CreatePlayer(host.State, host, "Keeper", RedTeam, ClassBomber);
+  CreatePlayer(host.State, host.Loop, "Keeper", RedTeam, ClassBomber);
   RawClient hostile(port);
   bool challenged = false;
   ASSERT_TRUE(test::PollUntil({&host}, [&] { return challenged = challenged || hostile.Service('C'); }));

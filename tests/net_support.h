@@ -1,4 +1,4 @@
-// Machines for network tests: each a game state with its hooks, its dispatcher and a real
+// Machines for network tests: each a game state with what it shows, its loop and a real
 // ENet session on loopback.
 #pragma once
 
@@ -26,8 +26,9 @@
 
 namespace detonia::test {
 
-// A machine as the programs run one: its game state, its hooks and the shared loop.
-class Machine : public GameHooks {
+// A machine as the programs run one: its game state, what it shows, the keys its people hold
+// and the shared loop.
+class Machine : public GameDisplay {
  public:
   GameState State;
   HostLoop Loop{State, *this};
@@ -36,12 +37,12 @@ class Machine : public GameHooks {
   std::vector<int> ReceivedTypes;
   std::vector<MsgChat> Chats;
   std::vector<std::string> StatusTexts;
-  std::array<uint16_t, LocalPlayerCount + 1> Keys{};
+  LocalKeys Keys{};  // held on every tick until changed
   int GamesOver = 0;
   std::string JoinFailure;
 
   explicit Machine(uint64_t seed = 1) {
-    FormShow(State, *this, seed);
+    FormShow(State, Loop, seed);
     Loop.ShowChat = [this](const MsgChat& chat) { Chats.push_back(chat); };
     Loop.Received = [this](const SessionPlayer&, std::span<const uint8_t> bytes) { ReceivedTypes.push_back(bytes[0]); };
     Loop.JoinFailed = [this](const std::string& why) { JoinFailure = why; };
@@ -90,10 +91,9 @@ class Machine : public GameHooks {
     return {};
   }
   int32_t Id() const { return Link->OwnPlayer().Id; }
+  void Tick() { Loop.TickStep(Keys); }
 
-  // GameHooks
-  void SendMessage(const Recipient& to, const Message& message) override { Loop.Send(to, message); }
-  uint16_t ReadKeys(int player) override { return Keys[player]; }
+  // GameDisplay
   void SetStatusText(const std::string& text) override { StatusTexts.push_back(text); }
   void ShowGameOver(const GameOverRanking&) override { ++GamesOver; }
 };

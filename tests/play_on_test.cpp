@@ -81,12 +81,12 @@ TEST(PlayOn, TheHostsOwnPlayersComeBackForTheNextRound) {
     ASSERT_TRUE(host.Loop.AddBot("Red bot", RedTeam, ClassBomber, BotLevel::Easy));
     ASSERT_TRUE(host.Loop.CreateLocal(1, ann.Name, ann.Team, ann.Class));
     ASSERT_TRUE(host.Loop.CreateLocal(2, bo.Name, bo.Team, bo.Class));
-    host.Loop.TickStep();
+    host.Tick();
 
     std::filesystem::copy_file(Maps / c.NextMap, map, std::filesystem::copy_options::overwrite_existing);
     if (c.DestroyTwo) host.Loop.DestroyLocal(2);
     host.State.RoundOver = true;  // as a reached kills limit leaves it
-    host.Loop.TickStep();
+    host.Tick();
     ASSERT_EQ(host.GamesOver, 1);
 
     if (c.AnnBack)
@@ -117,7 +117,7 @@ TEST(PlayOn, AClientsPlayerAsksAgainWhenTheNextAreaComes) {
     ASSERT_EQ(client.Join(host, port, "Client"), "");
     ASSERT_TRUE(PollUntil(both, [&] { return client.State.HostTablesComplete; }));
     client.State.PlayOn = playOn;
-    ASSERT_TRUE(CreateLocalPlayer(client.State, client, 1, cy.Name, cy.Team, cy.Class));
+    ASSERT_TRUE(CreateLocalPlayer(client.State, client.Loop, 1, cy.Name, cy.Team, cy.Class));
     ASSERT_TRUE(PollUntil(both, [&] { return PlayerOf(client.State, 1) != nullptr; }));
 
     const auto requests = [&] {
@@ -125,7 +125,7 @@ TEST(PlayOn, AClientsPlayerAsksAgainWhenTheNextAreaComes) {
     };
     ASSERT_EQ(requests(), 1);
     host.State.RoundOver = true;
-    host.Loop.TickStep();
+    host.Tick();
     const auto areas = [&] {
       return std::count(client.ReceivedTypes.begin(), client.ReceivedTypes.end(), test::T(MessageType::Area));
     };
@@ -136,7 +136,7 @@ TEST(PlayOn, AClientsPlayerAsksAgainWhenTheNextAreaComes) {
       EXPECT_EQ(requests(), 2);
       // The host's player is the client's: its input steers it.
       client.Keys[1] = InputRight;
-      client.Loop.TickStep();
+      client.Tick();
       const int slot = client.State.LocalSlot[1];
       ASSERT_TRUE(PollUntil(both, [&] { return host.State.Players[slot].InputWord == InputRight; }));
     } else {
@@ -162,7 +162,7 @@ int64_t PlayTwoRounds(Machine& host) {
   for (int tick = 0; host.GamesOver < 2 && tick < 40000; ++tick) {
     EXPECT_FALSE(host.State.CreateEnabled[1]) << "nobody had to create Walker again, tick " << tick;
     host.Keys[1] = Walk[tick / 12 % std::size(Walk)];
-    host.Loop.TickStep();
+    host.Tick();
   }
   EXPECT_EQ(host.GamesOver, 2);
   return host.Loop.Ticks();
@@ -186,9 +186,9 @@ TEST(PlayOn, AWholeRecordingOfAGamePlayedOnReplaysToTheSameTrace) {
   MatchRecorder recorder(whole, host.State.Seed);
   host.Loop.Record(&recorder);
   host.Loop.TraceSent(&live);
-  FormShow(host.State, host, host.State.Seed);  // the start-up, traced as the server traces it
+  FormShow(host.State, host.Loop, host.State.Seed);  // the start-up, traced as the server traces it
   PlayTwoRounds(host);
-  host.Loop.TickStep();
+  host.Tick();
   ASSERT_TRUE(recorder.Finish(host.Loop.Ticks()));
   EXPECT_EQ(Count(whole.str(), " create one \"Walker\""), 3) << "created once, back twice";
   std::string replayed;

@@ -245,7 +245,7 @@ TEST(PlayerStep, KilledInTheBombStepWithActionOneHeldRespawnsInTheSameTick) {
   PlaceBomb(host.State, host.Hooks, 3 * 40, 2 * 40, 2, 1, 4);
   host.State.BombTicks = 4;
   host.Hooks.Clear();
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   EXPECT_EQ(host.Player(slot).Frame, 14);
   const auto moves = std::get<MsgPlayerMoves>(host.Hooks.Sent.back().Decoded());
   EXPECT_EQ(moves.Entries[0].Frame, 14);
@@ -254,11 +254,11 @@ TEST(PlayerStep, KilledInTheBombStepWithActionOneHeldRespawnsInTheSameTick) {
 
 TEST(ReadInput, KeysAndLeaveRequest) {
   HostFixture host;
-  host.Hooks.Keys[2] = 0xFFFF;
-  EXPECT_EQ(ReadInput(host.State, host.Hooks, 2), InputKeyBits);
+  host.Keys[2] = 0xFFFF;
+  EXPECT_EQ(ReadInput(host.State, host.Keys, 2), InputKeyBits);
   host.State.LeaveRequest[2] = true;
-  EXPECT_EQ(ReadInput(host.State, host.Hooks, 2), InputKeyBits | InputLeave);
-  EXPECT_EQ(ReadInput(host.State, host.Hooks, 1), 0);
+  EXPECT_EQ(ReadInput(host.State, host.Keys, 2), InputKeyBits | InputLeave);
+  EXPECT_EQ(ReadInput(host.State, host.Keys, 1), 0);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST(Recording, ARoundThatBeganMidGamePlaysBackFromItsState) {
       ASSERT_TRUE(host.Loop.CreateLocal(1, "Walker", YellowTeam, ClassEngineer));
     }
     host.Keys[1] = Walk[tick / 12 % std::size(Walk)];
-    host.Loop.TickStep();
-    client.Loop.TickStep();
+    host.Tick();
+    client.Tick();
     test::Settle({&host, &client}, 2);
     if (tick == 150 && gamesOver() == 0) {
       early = rounds.Saved(host.Loop.Ticks());
@@ -134,8 +134,8 @@ TEST(Recording, AMapFileChangedBetweenRoundsIsRecordedAsReadAgain) {
   // Read again at the round's end, it is another map.
   std::filesystem::copy_file(Arena, mapFile, std::filesystem::copy_options::overwrite_existing);
   for (int tick = 0; tick < 20000 && live.str().find(" MsgGameOver ") == std::string::npos; ++tick)
-    host.Loop.TickStep();
-  for (int tick = 0; tick < 30; ++tick) host.Loop.TickStep();
+    host.Tick();
+  for (int tick = 0; tick < 30; ++tick) host.Tick();
   ASSERT_TRUE(recorder.Finish(host.Loop.Ticks()));
   ASSERT_NE(live.str().find(" MsgGameOver "), std::string::npos);
 

@@ -32,10 +32,10 @@ class PlayedGame {
                         Levels[entry % 4]);
     }
   }
-  void Tick() { DXTimer1Timer(State, Hooks); }
+  void Tick() { DXTimer1Timer(State, Hooks, {}); }
 
   GameState State;
-  GameHooks Hooks;
+  OfflineHooks Hooks;
 };
 
 struct Extreme {

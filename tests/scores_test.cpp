@@ -97,7 +97,7 @@ TEST(GameOver, FirstDeathEndsTheRoundInTheSameTickAndStartsAFreshOne) {
   host.State.BombTicks = 4;
   host.Hooks.Clear();
 
-  EXPECT_TRUE(DXTimer1Timer(host.State, host.Hooks));
+  EXPECT_TRUE(host.Tick());
   ASSERT_EQ(host.Hooks.Rankings.size(), 1u);
   EXPECT_EQ(host.Hooks.Rankings[0][0].Team, BlueTeam);
   EXPECT_EQ(host.Hooks.Rankings[0][0].Kills, "1");
@@ -128,7 +128,7 @@ TEST(GameOver, AMapThatVanishedEndsTheTickWithoutADialog) {
   host.State.RoundOver = true;
   host.Hooks.Clear();
 
-  EXPECT_FALSE(DXTimer1Timer(host.State, host.Hooks));
+  EXPECT_FALSE(host.Tick());
   EXPECT_EQ(host.Hooks.Types(), (std::vector<int>{T(MessageType::GameOver), T(MessageType::PlayerRemoved)}));
   EXPECT_TRUE(host.Hooks.Rankings.empty());
   EXPECT_EQ(host.Hooks.Errors.size(), 1u);

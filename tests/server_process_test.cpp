@@ -39,7 +39,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   if (doomed == 0) {
     Machine victim{9};
     if (!test::JoinServer(victim, port, "Doomed").empty()) _exit(1);
-    CreateLocalPlayer(victim.State, victim, 1, "Doomed", BlueTeam, ClassBomber);
+    CreateLocalPlayer(victim.State, victim.Loop, 1, "Doomed", BlueTeam, ClassBomber);
     for (;;) {
       victim.Link->Poll();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -60,7 +60,7 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   MsgChat hello;
   hello.Sender.Assign("Zo\xEB");
   hello.Text.Assign("h\xE9llo Bob\r\n\x1b[2J\x85");
-  ann.SendMessage({RecipientKind::All, 0}, hello);
+  ann.Loop.SendMessage({RecipientKind::All, 0}, hello);
   ASSERT_TRUE(PollUntil(both, [&] { return bob.Chats.size() == 1; }));
   EXPECT_EQ(bob.Chats[0].Text.Text(), "h\xE9llo Bob\r\n\x1b[2J\x85");
   const std::string chatLine = "Zo\u00eb says: h\u00e9llo Bob???[2J?\n";
@@ -70,19 +70,19 @@ TEST(ServerProcess, ServesClientsThroughARoundAndStopsCleanly) {
   MsgChat spoofed;
   spoofed.Sender.Assign("Zo\xEB");
   spoofed.Text.Assign("a line in her name");
-  bob.SendMessage({RecipientKind::All, 0}, spoofed);
+  bob.Loop.SendMessage({RecipientKind::All, 0}, spoofed);
   const std::string spoofLine = "Bob says: a line in her name\n";
   EXPECT_NE(server.ConsoleOnceItShows(spoofLine).find(spoofLine), std::string::npos);
   ASSERT_TRUE(PollUntil(both, [&] { return ann.Chats.size() == 1; }));
   EXPECT_EQ(ann.Chats[0].Sender.Text(), "Bob");
 
   // Ann stands on her own bomb: with a kills limit of 1 that ends the round everywhere.
-  CreateLocalPlayer(ann.State, ann, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(ann.State, ann.Loop, 1, "Ann", RedTeam, ClassBomber);
   ASSERT_TRUE(PollUntil(both, [&] { return ann.State.Players[1].InUse && ann.State.Players[1].Frame <= LastAliveFrame; }, 10000));
   ann.Keys[1] = InputActionOne;
   ASSERT_TRUE(PollUntil(both, [&] {
-    DXTimer1Timer(ann.State, ann);
-    DXTimer1Timer(bob.State, bob);
+    DXTimer1Timer(ann.State, ann.Loop, ann.Keys);
+    DXTimer1Timer(bob.State, bob.Loop, bob.Keys);
     return ann.GamesOver == 1 && bob.GamesOver == 1;
   }, 20000));
 

@@ -24,7 +24,7 @@ const std::filesystem::path Keeps = std::filesystem::path(DETONIA_SOURCE_DIR) / 
 
 void Tick(const std::vector<Machine*>& machines, int ticks = 1) {
   for (int i = 0; i < ticks; ++i) {
-    for (Machine* m : machines) m->Loop.TickStep();
+    for (Machine* m : machines) m->Tick();
     Settle(machines, 2);
   }
 }
@@ -60,11 +60,11 @@ TEST(SessionLifecycle, AHostsNameIsLookedUpWithoutHoldingTheJoiner) {
 TEST(SessionLifecycle, ANewSessionGivesNoMachineASlotOfAnEarlierOne) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, early{2}, late{3};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
-  CreateLocalPlayer(host.State, host, 1, "Local", RedTeam, ClassBomber);
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena.string()));
+  CreateLocalPlayer(host.State, host.Loop, 1, "Local", RedTeam, ClassBomber);
   host.Host(port, "Hosty");
   ASSERT_EQ(early.Join(host, port, "Early"), "");
-  CreateLocalPlayer(early.State, early, 1, "Early", BlueTeam, ClassBomber);
+  CreateLocalPlayer(early.State, early.Loop, 1, "Early", BlueTeam, ClassBomber);
   ASSERT_TRUE(PollUntil({&host, &early}, [&] { return early.State.Players[2].InUse; }));
   const int32_t earlyId = early.Id();
 
@@ -76,7 +76,7 @@ TEST(SessionLifecycle, ANewSessionGivesNoMachineASlotOfAnEarlierOne) {
   for (const MachineSlots& machine : host.State.SlotMap) EXPECT_EQ(machine.SessionId, 0);
 
   // The same slot filled again, then a new session whose first machine has the old id.
-  CreatePlayer(host.State, host, "Filler", BlueTeam, ClassBomber);
+  CreatePlayer(host.State, host.Loop, "Filler", BlueTeam, ClassBomber);
   ASSERT_TRUE(host.State.Players[2].InUse);
   host.Host(port, "Hosty");
   ASSERT_EQ(late.Join(host, port, "Late"), "");
@@ -93,7 +93,7 @@ TEST(SessionLifecycle, ANewSessionGivesNoMachineASlotOfAnEarlierOne) {
 TEST(SessionLifecycle, RepeatedJoinRequestsMakeNoGhosts) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, pest{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena.string()));
   host.Host(port, "Hosty");
   ASSERT_EQ(pest.Join(host, port, "Pest"), "");
   ASSERT_TRUE(PollUntil({&host, &pest}, [&] { return pest.State.HostId != 0; }));
@@ -103,7 +103,7 @@ TEST(SessionLifecycle, RepeatedJoinRequestsMakeNoGhosts) {
   request.Class = ClassBomber;
   for (int i = 0; i < 10; ++i) {
     request.PlayerNumber = uint8_t(1 + i % 2);
-    pest.SendMessage({RecipientKind::Host, pest.State.HostId}, request);
+    pest.Loop.SendMessage({RecipientKind::Host, pest.State.HostId}, request);
   }
   Settle({&host, &pest}, 200);
   EXPECT_EQ(PlayersInUse(host.State), 2);
@@ -123,17 +123,17 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAloneWithItsOwnPlayersOnly) {
   const uint16_t port = FreeLoopbackPort();
   auto host = std::make_unique<Machine>();
   Machine client{2};
-  ASSERT_TRUE(LoadMapCommand(host->State, *host, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(host->State, host->Loop, Arena.string()));
   host->Host(port, "Hosty");
   ASSERT_TRUE(host->Loop.AddBot("Blue bot 1", BlueTeam, ClassBomber, BotLevel::Easy));
   ASSERT_EQ(client.Join(*host, port, "Client"), "");
-  CreateLocalPlayer(client.State, client, 1, "Cli", BlueTeam, ClassBomber);
+  CreateLocalPlayer(client.State, client.Loop, 1, "Cli", BlueTeam, ClassBomber);
   ASSERT_TRUE(PollUntil({host.get(), &client}, [&] { return client.State.LocalSlot[1] != 0; }));
   const int own = client.State.LocalSlot[1];
   EXPECT_FALSE(client.State.CreateEnabled[1]);
-  PlaceBomb(host->State, *host, 40, 40, 1, 2, 20);
+  PlaceBomb(host->State, host->Loop, 40, 40, 1, 2, 20);
   host->State.Scores[RedTeam].Kills = 3;
-  UpdateScores(host->State, *host);
+  UpdateScores(host->State, host->Loop);
   Tick({host.get(), &client}, 3);
   ASSERT_TRUE(client.State.Bombs[1].InUse);
   ASSERT_EQ(PlayersInUse(client.State), 2);
@@ -166,7 +166,7 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAloneWithItsOwnPlayersOnly) {
   // The mirrored bomb goes off under the former client's own simulation; a new player works.
   Tick({&client}, 120);
   EXPECT_FALSE(client.State.Bombs[1].InUse);
-  EXPECT_TRUE(CreateLocalPlayer(client.State, client, 2, "Solo", RedTeam, ClassBomber));
+  EXPECT_TRUE(CreateLocalPlayer(client.State, client.Loop, 2, "Solo", RedTeam, ClassBomber));
   EXPECT_NE(client.State.LocalSlot[2], 0);
 
   // Hosting a new session: the notice is over, and a newcomer meets only this machine's players.
@@ -179,27 +179,27 @@ TEST(SessionLifecycle, AClientThatLosesItsHostPlaysAloneWithItsOwnPlayersOnly) {
   ASSERT_TRUE(PollUntil({&client, &newcomer}, [&] { return newcomer.State.HostTablesComplete; }));
   EXPECT_EQ(PlayersInUse(newcomer.State), players);
   EXPECT_EQ(ProposeBotName(client.State, BlueTeam), "Blue bot 1");
-  ASSERT_TRUE(LoadMapCommand(client.State, client, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(client.State, client.Loop, Arena.string()));
 }
 
 // A notice on the status line lasts as long as it is true.
 TEST(SessionLifecycle, StatusNoticesEndWithWhatTheySay) {
   Machine alone;
-  ASSERT_TRUE(LoadMapCommand(alone.State, alone, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(alone.State, alone.Loop, Arena.string()));
   const std::string areaText = alone.StatusTexts.back();
   for (int n = 1; n <= PlayerSlotCount; ++n)
     ASSERT_TRUE(alone.Loop.AddBot("Bot " + std::to_string(n), n % 2 ? RedTeam : BlueTeam, ClassBomber, BotLevel::Easy));
-  EXPECT_FALSE(CreateLocalPlayer(alone.State, alone, 1, "Late", RedTeam, ClassBomber));
+  EXPECT_FALSE(CreateLocalPlayer(alone.State, alone.Loop, 1, "Late", RedTeam, ClassBomber));
   EXPECT_EQ(alone.StatusTexts.back(), AllSlotsTakenText);
   alone.Loop.RemoveBots();
   Tick({&alone}, 2);
   EXPECT_EQ(alone.StatusTexts.back(), areaText) << "slots are free again";
 
   // The host's own "Stop multyplayer" after an earlier lost session.
-  ShowNotice(alone.State, alone, SessionLostText);
+  ShowNotice(alone.State, alone.Loop, SessionLostText);
   alone.Host(FreeLoopbackPort(), "Hosty");
   EXPECT_EQ(alone.StatusTexts.back(), areaText);
-  ShowNotice(alone.State, alone, SessionLostText);
+  ShowNotice(alone.State, alone.Loop, SessionLostText);
   alone.Loop.CloseSession();
   EXPECT_EQ(alone.StatusTexts.back(), areaText);
 }
@@ -209,12 +209,12 @@ TEST(SessionLifecycle, StatusNoticesEndWithWhatTheySay) {
 TEST(SessionLifecycle, ClosingIsAStepNotAWait) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, client{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Arena.string()));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Arena.string()));
   host.Host(port, "Hosty");
   ASSERT_EQ(client.Join(host, port, "Client"), "");
   ASSERT_TRUE(PollUntil({&host, &client}, [&] { return client.State.HostId != 0; }));
 
-  const uint8_t slot = CreatePlayer(host.State, host, "Last", RedTeam, ClassBomber);
+  const uint8_t slot = CreatePlayer(host.State, host.Loop, "Last", RedTeam, ClassBomber);
   Session* leaving = host.Link;
   leaving->Close();
   EXPECT_EQ(leaving->Phase(), SessionPhase::Closing);
@@ -234,13 +234,13 @@ class JoinMidRound : public ::testing::TestWithParam<int> {};
 TEST_P(JoinMidRound, TheNewcomerMirrorsTheHostAfterOneTick) {
   const uint16_t port = FreeLoopbackPort();
   Machine host, newcomer{2};
-  ASSERT_TRUE(LoadMapCommand(host.State, host, Keeps.string()));
+  ASSERT_TRUE(LoadMapCommand(host.State, host.Loop, Keeps.string()));
   ServerOptions options;
   options.FlagsEnabled = true;
-  ApplyServerOptions(host.State, host, options);
+  ApplyServerOptions(host.State, host.Loop, options);
   host.Host(port, "Hosty");
-  CreateLocalPlayer(host.State, host, 1, "Walker", RedTeam, ClassBomber);
-  CreateLocalPlayer(host.State, host, 2, "Builder", BlueTeam, ClassEngineer);
+  CreateLocalPlayer(host.State, host.Loop, 1, "Walker", RedTeam, ClassBomber);
+  CreateLocalPlayer(host.State, host.Loop, 2, "Builder", BlueTeam, ClassEngineer);
   std::mt19937 random{static_cast<uint32_t>(GetParam())};
   const int joinTick = 40 + int(random() % 200);
   constexpr uint16_t Moves[] = {InputRight, InputDown, InputLeft, InputUp, InputRight | InputActionOne, 0};
@@ -249,13 +249,13 @@ TEST_P(JoinMidRound, TheNewcomerMirrorsTheHostAfterOneTick) {
       host.Keys[1] = Moves[random() % std::size(Moves)];
       host.Keys[2] = Moves[random() % std::size(Moves)] | uint16_t(random() % 2 ? InputActionOne : 0);
     }
-    host.Loop.TickStep();
+    host.Tick();
   }
   // A third player lies dead and carries the green flag; neither changes while the newcomer joins.
-  const uint8_t dead = CreatePlayer(host.State, host, "Fallen", GreenTeam, ClassBomber);
+  const uint8_t dead = CreatePlayer(host.State, host.Loop, "Fallen", GreenTeam, ClassBomber);
   host.State.Players[dead].Frame = DeadFrame;
   host.State.FlagCarrier[RedTeam] = dead;
-  host.Loop.TickStep();  // the frame goes out now, before the newcomer is there to hear it
+  host.Tick();  // the frame goes out now, before the newcomer is there to hear it
 
   ASSERT_EQ(newcomer.Join(host, port, "Late"), "");
   ASSERT_TRUE(PollUntil({&host, &newcomer}, [&] { return newcomer.State.HostId != 0; }));

@@ -13,6 +13,7 @@
 #include "game/game_hooks.h"
 #include "game/game_state.h"
 #include "game/round.h"
+#include "game/tick.h"
 #include "net/messages.h"
 
 namespace detonia::test {
@@ -24,8 +25,11 @@ struct SentMessage {
   Message Decoded() const { return DecodeMessage(Bytes).Decoded; }
 };
 
-class RecordingHooks : public GameHooks {
+// An outside world that keeps what the game sent and showed.
+class RecordingHooks final : public GameDisplay, public GameHooks {
  public:
+  RecordingHooks() : GameHooks(static_cast<GameDisplay&>(*this)) {}
+
   std::vector<SentMessage> Sent;
   std::vector<Cue> Cues;
   std::vector<std::string> Errors;
@@ -34,14 +38,12 @@ class RecordingHooks : public GameHooks {
   ScoreLabels Labels{};
   int ScoreRefreshes = 0;
   int Frames = 0;
-  std::array<uint16_t, LocalPlayerCount + 1> Keys{};
 
   void SendMessage(const Recipient& to, const Message& message) override {
     const MessageBytes bytes = EncodeMessage(message);
     Sent.push_back({to, std::vector<uint8_t>(bytes.View().begin(), bytes.View().end())});
   }
   void PlayCue(Cue cue) override { Cues.push_back(cue); }
-  uint16_t ReadKeys(int player) override { return Keys[player]; }
   void ShowScores(const ScoreLabels& labels) override {
     Labels = labels;
     ++ScoreRefreshes;
@@ -155,6 +157,7 @@ class TempDir {
 struct HostFixture {
   GameState State;
   RecordingHooks Hooks;
+  LocalKeys Keys{};  // what the local players hold on each tick
   TempDir Dir;
 
   explicit HostFixture(const AreaMap& area = OpenField()) {
@@ -165,6 +168,7 @@ struct HostFixture {
     Hooks.Clear();
   }
   PlayerSlot& Player(int slot) { return State.Players[slot]; }
+  bool Tick() { return DXTimer1Timer(State, Hooks, Keys); }
 };
 
 }  // namespace detonia::test

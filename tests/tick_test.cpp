@@ -22,7 +22,7 @@ TEST(Tick, TimedStepsRunFromStartUpWhateverHappens) {
     if (tick == 8) CellRef(host.State.Area, BlockLayer, 4, 4) = BlockBuildingStage1;
     const uint8_t phase = host.State.FlagPhase;
     host.Hooks.Clear();
-    DXTimer1Timer(host.State, host.Hooks);
+    host.Tick();
     if (!firstBombStep && host.State.FlagPhase != phase) firstBombStep = tick;
     if (!firstGrowth && CellValue(host.State.Area, BlockLayer, 4, 4) == BlockBuildingStage2) firstGrowth = tick;
     for (const auto& sent : host.Hooks.Sent)
@@ -39,7 +39,7 @@ TEST(Tick, WithoutAMapEveryStepStillRuns) {
   test::RecordingHooks hooks;
   FormShow(state, hooks, uint64_t{9});
   state.Settings.RandomBonuses = state.Settings.MinesEnabled = true;
-  for (int tick = 0; tick < 600; ++tick) EXPECT_TRUE(DXTimer1Timer(state, hooks));
+  for (int tick = 0; tick < 600; ++tick) EXPECT_TRUE(DXTimer1Timer(state, hooks, {}));
   EXPECT_EQ(hooks.Frames, 600);
   EXPECT_EQ(hooks.Count(MessageType::SetCell), 0);
 }
@@ -48,14 +48,14 @@ TEST(Tick, HostSendsOnlyChangedSlotsOncePerTick) {
   HostFixture host;
   const int walker = CreatePlayer(host.State, host.Hooks, "W", RedTeam, ClassBomber);
   const int idle = CreatePlayer(host.State, host.Hooks, "I", BlueTeam, ClassBomber);
-  DXTimer1Timer(host.State, host.Hooks);  // both new players differ from what was sent
+  host.Tick();  // both new players differ from what was sent
   ASSERT_EQ(host.Hooks.Count(MessageType::PlayerMoves), 1);
   EXPECT_EQ(host.Hooks.Sent.back().Bytes.size(), 2u + 8 * 2);
 
-  for (int i = 0; i < 40; ++i) DXTimer1Timer(host.State, host.Hooks);  // both have appeared
+  for (int i = 0; i < 40; ++i) host.Tick();  // both have appeared
   host.Player(walker).InputWord = InputRight;  // a remote player's word, no local players here
   host.Hooks.Clear();
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   ASSERT_EQ(host.Hooks.Types(), std::vector<int>{T(MessageType::PlayerMoves)});
   const auto moves = std::get<MsgPlayerMoves>(host.Hooks.Sent[0].Decoded());
   EXPECT_EQ(moves.Count, 1);
@@ -64,9 +64,9 @@ TEST(Tick, HostSendsOnlyChangedSlotsOncePerTick) {
   // A freed slot keeps its values and sends nothing.
   RemovePlayer(host.State, host.Hooks, idle);
   host.Player(walker).InputWord = 0;
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   host.Hooks.Clear();
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   EXPECT_TRUE(host.Hooks.Sent.empty());
 }
 
@@ -75,12 +75,12 @@ TEST(Tick, LocalKeysSteerOnlyTheLocalSlot) {
   CreateLocalPlayer(host.State, host.Hooks, 2, "Two", BlueTeam, ClassBomber);
   ASSERT_EQ(host.State.LocalSlot[2], 1);
   EXPECT_FALSE(host.State.CreateEnabled[2]);
-  host.Hooks.Keys[2] = InputUp | InputLeave;  // Leave comes only from "Destroy"
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Keys[2] = InputUp | InputLeave;  // Leave comes only from "Destroy"
+  host.Tick();
   EXPECT_EQ(host.Player(1).InputWord, InputUp);
   DestroyLocalPlayer(host.State, host.Hooks, 2);
   EXPECT_TRUE(host.State.CreateEnabled[2]);
-  DXTimer1Timer(host.State, host.Hooks);
+  host.Tick();
   EXPECT_FALSE(host.Player(1).InUse);
   EXPECT_EQ(host.State.LocalSlot[2], 0);
 }
@@ -95,9 +95,9 @@ TEST(Tick, ClientAnimatesAndSendsInputOnlyWhenItChanges) {
   host.State.Bombs[3] = BombSlot{true, 0, 1, 10, 40, 40, 0};
   std::vector<int> inputTicks;
   for (int tick = 1; tick <= 300; ++tick) {
-    host.Hooks.Keys[1] = (tick >= 10 && tick < 60) ? InputActionOne : 0;
+    host.Keys[1] = (tick >= 10 && tick < 60) ? InputActionOne : 0;
     host.Hooks.Sent.clear();
-    DXTimer1Timer(host.State, host.Hooks);
+    host.Tick();
     for (const auto& sent : host.Hooks.Sent) {
       ASSERT_EQ(sent.Type(), T(MessageType::Input));
       EXPECT_EQ(sent.To.Kind, RecipientKind::Host);

@@ -269,7 +269,7 @@ void MainWindow::FormShow() {
       if (mutedBeforeSound_) sound_->SetMuted(*mutedBeforeSound_);
     });
   startDir_ = QDir::currentPath().toStdString();
-  ::detonia::FormShow(state_, *this, options_.Seed);
+  ::detonia::FormShow(state_, loop_, options_.Seed);
   // Without a file, the options' own defaults.
   ApplyVisual(LoadOptions(startDir_, VisualOptions{}));
   keysFile_ = ReadKeysFile(startDir_);
@@ -299,12 +299,10 @@ void MainWindow::FormShow() {
 void MainWindow::Tick() {
   if (pause_->isChecked() && !loop_.Paused()) SetPaused(false);  // a session ended it
   SampleLocalInput();
-  loop_.TickStep();
+  loop_.TickStep(LocalKeysFromLogicalInputs(localInput_));
   link_->AfterTick();
   if (replay_) replay_->WindowTick();
 }
-
-void MainWindow::SendMessage(const Recipient& to, const Message& message) { loop_.Send(to, message); }
 
 bool MainWindow::InputActive() const { return QApplication::activeWindow() == this; }
 
@@ -319,8 +317,6 @@ void MainWindow::SampleLocalInput() {
   }
   if (joysticks_) localInput_ |= joysticks_->Read(keysFile_.Keys);
 }
-
-uint16_t MainWindow::ReadKeys(int localPlayer) { return KeyWordFromLogicalInputs(localInput_, localPlayer); }
 
 void MainWindow::PlayCue(Cue cue) { live_.PlayCue(cue); }
 void MainWindow::BonusTaken(int column, int row, uint8_t bonus) { live_.BonusTaken(column, row, bonus); }
@@ -349,7 +345,7 @@ void MainWindow::Shown::FitViewToArea(int width, int height) {
   GameFrame& frame = *window_.frame_;
   frame.FitArea(width, height);
   if (frame.ZoomFallsBack())
-    ShowNotice(window_.state_, window_, ZoomFallbackText(ZoomFactor(frame.Zoom()), frame.WindowFitZoom()));
+    ShowNotice(window_.state_, window_.loop_, ZoomFallbackText(ZoomFactor(frame.Zoom()), frame.WindowFitZoom()));
   window_.state_.GroundDirty = true;
 }
 
@@ -426,11 +422,11 @@ void MainWindow::ShowErrorBox(const QString& text) { QMessageBox::critical(this,
 void MainWindow::CreateClick(int localPlayer) {
   // No dialog for a player who could not be made; the game says why.
   if (state_.Area.Width == 0) {
-    ShowNotice(state_, *this, LoadMapFirstText);
+    ShowNotice(state_, loop_, LoadMapFirstText);
     return;
   }
   if (!HasFreePlayerSlot(state_)) {
-    ShowNotice(state_, *this, AllSlotsTakenText);
+    ShowNotice(state_, loop_, AllSlotsTakenText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -445,12 +441,12 @@ void MainWindow::CreateClick(int localPlayer) {
 void MainWindow::AddBotClick() {
   if (!state_.HostRole) return;
   if (!HasFreePlayerSlot(state_)) {
-    ShowNotice(state_, *this, AllSlotsTakenText);
+    ShowNotice(state_, loop_, AllSlotsTakenText);
     return;
   }
   const int team = ProposeBotTeam(state_);
   if (team == 0) {
-    ShowNotice(state_, *this, NoTeamText);
+    ShowNotice(state_, loop_, NoTeamText);
     return;
   }
   std::array<bool, TeamCount> present{};
@@ -472,7 +468,7 @@ void MainWindow::LoadMapClick() {
 void MainWindow::SaveReplayClick() {
   const std::string replay = rounds_.Saved(loop_.Ticks());
   if (replay.empty()) {
-    ShowNotice(state_, *this, NoReplayText);
+    ShowNotice(state_, loop_, NoReplayText);
     return;
   }
   const QString file = ChooseReplayFile();

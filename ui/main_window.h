@@ -1,6 +1,6 @@
 // The main window: the menus and their commands around the game frame (ui/view/game_frame.h).
-// It owns the game state for the whole run and is the game's outside world (GameHooks); what
-// the game shows goes through the live display, which a watched replay holds back.
+// It owns the game state for the whole run and shows the game (GameDisplay) through the live
+// display, which a watched replay holds back; its loop is the game's outside world.
 #pragma once
 
 #include <QMainWindow>
@@ -63,7 +63,7 @@ struct StartOptions {
   std::vector<std::string> DiscoveryTargets;  // where "Find sessions" asks; empty: the local network
 };
 
-class MainWindow : public QMainWindow, public GameHooks {
+class MainWindow : public QMainWindow, public GameDisplay {
   Q_OBJECT
  public:
   explicit MainWindow(StartOptions options = {}, QWidget* parent = nullptr);
@@ -87,11 +87,9 @@ class MainWindow : public QMainWindow, public GameHooks {
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
-  // GameHooks: what it shows goes to the live display.
-  void SendMessage(const Recipient& to, const Message& message) override;
+  // GameDisplay: each goes to the live display.
   void PlayCue(Cue cue) override;
   void BonusTaken(int column, int row, uint8_t bonus) override;
-  uint16_t ReadKeys(int localPlayer) override;
   void ShowScores(const ScoreLabels& labels) override;
   void SetStatusText(const std::string& text) override;
   void FitViewToArea(int width, int height) override;

@@ -44,7 +44,7 @@ class Client {
   }
 
   GameState state;
-  GameHooks hooks;
+  OfflineHooks hooks;
   HostLink link;
   NetPlay play{state, hooks};
   QtDrawTarget target;

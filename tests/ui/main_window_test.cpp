@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing) {
   EXPECT_FALSE(State().Players[1].InUse);
   EXPECT_TRUE(window->Item("Create1")->isEnabled());
   window->MapFileToChoose.clear();
-  CreateLocalPlayer(State(), *window, 2, "Bo", RedTeam, ClassBomber);
+  CreateLocalPlayer(State(), window->Loop(), 2, "Bo", RedTeam, ClassBomber);
   window->Item("N1")->trigger();  // the file dialog cancelled
   EXPECT_TRUE(State().Players[1].InUse);
 }
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, AMapThatCannotBeReadShowsItsErrorAfterTheCommand) {
 TEST_F(MainWindowTest, GameOverOpensAfterTheTickAndTicksGoOn) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
-  CreateLocalPlayer(State(), *window, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(State(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
   State().Scores[RedTeam].Kills = 10;
   State().RoundOver = true;
   int ticksWhileOpen = -1;
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, TheOptionsFileIsReadAtStartUp) {
 TEST_F(MainWindowTest, TeamMarksRepaintTheClaimedFloor) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
-  SetCell(State(), *window, GroundLayer, 3, 3, TerritoryOf(BlueTeam));
+  SetCell(State(), window->Loop(), GroundLayer, 3, 3, TerritoryOf(BlueTeam));
   window->DrawFrame();
   const QImage atlas = LoadAtlas().convertToFormat(QImage::Format_RGB32);
   const auto cell = [&] { return window->Drawing().View().copy(80, 80, CellPixels, CellPixels).convertToFormat(QImage::Format_RGB32); };
@@ -379,7 +379,7 @@ struct Guest : test::Machine {
     options.PlayerName = name;
     ASSERT_EQ(Loop.Join(options), "");
     (void)QTest::qWaitFor([&] {
-      Loop.TickStep();
+      Tick();
       Loop.ReceiveStep();
       return Loop.Current() || !JoinFailure.empty();
     }, 30000);
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, AnAccentedNameIsTheSameEverywhere) {
   MsgChat answer;
   answer.Sender.Assign(guest.Link->OwnPlayer().Name);
   answer.Text.Assign("Tsch\xFC\xDF");
-  guest.SendMessage({RecipientKind::All, 0}, answer);
+  guest.Loop.SendMessage({RecipientKind::All, 0}, answer);
   const QString expected = QString::fromUtf8("Zo\u00e9 says:\nGr\u00fc\u00dfe\nJ\u00fcrgen says:\nTsch\u00fc\u00df");
   ASSERT_TRUE(guest.Until([&] { return window->Chat()->LogText() == expected; }))
       << window->Chat()->LogText().toStdString();
@@ -502,8 +502,8 @@ class WindowKeysTest : public MainWindowTest {
     return State().Players[State().LocalSlot[localPlayer]].InputWord & InputKeyBits;
   }
   void CreateBoth() {
-    CreateLocalPlayer(State(), *window, 1, "Ann", RedTeam, ClassBomber);
-    CreateLocalPlayer(State(), *window, 2, "Bo", BlueTeam, ClassBomber);
+    CreateLocalPlayer(State(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
+    CreateLocalPlayer(State(), window->Loop(), 2, "Bo", BlueTeam, ClassBomber);
   }
 };
 
@@ -653,7 +653,7 @@ TEST_F(WindowKeysTest, OwnKeysApplyOnOkAndComeBackAfterARestart) {
 // A dead local player is told how to come back, over its own player; another machine's dead
 // player is not, and a taken bonus shows its note over its cell.
 TEST_F(WindowKeysTest, TheViewTellsTheDeadHowToComeBackAndNotesBonuses) {
-  CreateLocalPlayer(State(), *window, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(State(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
   const int slot = State().LocalSlot[1];
   ASSERT_NE(slot, 0);
   for (int i = 0; i < 40 && State().Players[slot].Frame > LastAliveFrame; ++i) window->Tick();
@@ -678,7 +678,7 @@ TEST_F(WindowKeysTest, TheViewTellsTheDeadHowToComeBackAndNotesBonuses) {
 
 // A host that only watches has no local player; Tab still shows the names.
 TEST_F(WindowKeysTest, TabShowsTheNamesWithoutALocalPlayer) {
-  const int slot = CreatePlayer(State(), *window, "Watched", RedTeam, ClassBomber);
+  const int slot = CreatePlayer(State(), window->Loop(), "Watched", RedTeam, ClassBomber);
   ASSERT_NE(slot, 0);
   State().Players[slot].Frame = 1;  // standing, so its picture stays the same from tick to tick
   window->Tick();
@@ -703,7 +703,7 @@ namespace {
 TEST_F(MainWindowTest, CreateWithEverySlotTakenSaysSo) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
-  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), *window, "P", 1 + i % 2, ClassBomber);
+  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), window->Loop(), "P", 1 + i % 2, ClassBomber);
   window->Answer = [](QDialog&) { return int(QDialog::Accepted); };
   window->Item("Create1")->trigger();
   EXPECT_TRUE(window->DialogsShown.empty());
@@ -741,8 +741,8 @@ TEST_F(MainWindowTest, TheMapPlayedLastIsKeptForTheNextStart) {
 TEST_F(MainWindowTest, PauseHoldsAGamePlayedAlone) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
-  const int slot = CreatePlayer(State(), *window, "Solo", RedTeam, ClassBomber);
-  PlaceBomb(State(), *window, 120, 120, static_cast<uint8_t>(slot), 1, 10);
+  const int slot = CreatePlayer(State(), window->Loop(), "Solo", RedTeam, ClassBomber);
+  PlaceBomb(State(), window->Loop(), 120, 120, static_cast<uint8_t>(slot), 1, 10);
   ASSERT_TRUE(State().Bombs[1].InUse);
   const auto* paused = window->findChild<QLabel*>("Paused1");
   ASSERT_NE(paused, nullptr);
@@ -782,8 +782,8 @@ TEST_F(MainWindowTest, PauseHoldsAGamePlayedAlone) {
 TEST_F(MainWindowTest, AClientWindowThatLosesItsHostPlaysAlone) {
   const uint16_t port = FreeLoopbackPort();
   auto host = std::make_unique<test::Machine>();
-  ASSERT_TRUE(LoadMapCommand(host->State, *host, WriteMap(test::OpenField())));
-  CreatePlayer(host->State, *host, "Hosty", RedTeam, ClassBomber);
+  ASSERT_TRUE(LoadMapCommand(host->State, host->Loop, WriteMap(test::OpenField())));
+  CreatePlayer(host->State, host->Loop, "Hosty", RedTeam, ClassBomber);
   host->Host(port, "Host");
   JoinOptions join;
   join.Address = "127.0.0.1";
@@ -1078,9 +1078,9 @@ TEST_F(ComputerPlayersWindowTest, SaveReplaySavesTheRoundAGameOverEnded) {
 
 TEST_F(ComputerPlayersWindowTest, TheDialogProposesTheSmallestTeamAndAFreeName) {
   LoadArena();
-  CreatePlayer(State(), *window, "Red bot 1", RedTeam, ClassBomber);
-  CreatePlayer(State(), *window, "Bea", BlueTeam, ClassBomber);
-  CreatePlayer(State(), *window, "Bob", BlueTeam, ClassBomber);
+  CreatePlayer(State(), window->Loop(), "Red bot 1", RedTeam, ClassBomber);
+  CreatePlayer(State(), window->Loop(), "Bea", BlueTeam, ClassBomber);
+  CreatePlayer(State(), window->Loop(), "Bob", BlueTeam, ClassBomber);
   std::vector<QString> names;
   window->Answer = [&](QDialog& dialog) {
     EXPECT_TRUE(Child<QRadioButton>(dialog, "BotTeam1")->isChecked());
@@ -1147,7 +1147,7 @@ TEST_F(ComputerPlayersWindowTest, NoneOnAClientAndNoDialogWhenNoneCanPlay) {
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), NoTeamText);
 
   LoadArena();
-  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), *window, "P", RedTeam, ClassBomber);
+  for (int i = 0; i < PlayerSlotCount; ++i) CreatePlayer(State(), window->Loop(), "P", RedTeam, ClassBomber);
   window->Item("AddBot1")->trigger();
   EXPECT_TRUE(window->DialogsShown.empty());
   EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), AllSlotsTakenText);

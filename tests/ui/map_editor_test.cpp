@@ -713,7 +713,7 @@ TEST_F(TestPlayTest, TheGameWindowsMenuOpensAnEditorThatPlaysInIt) {
   QuietGameWindow game;
   game.show();
   const std::string keeps = std::string(DETONIA_SOURCE_DIR) + "/maps/keeps.dtm";
-  ASSERT_TRUE(LoadMapCommand(game.State(), game, keeps));
+  ASSERT_TRUE(LoadMapCommand(game.State(), game.Loop(), keeps));
   QAction* item = game.findChild<QAction*>("MapEditor1");
   ASSERT_NE(item, nullptr);
   item->trigger();

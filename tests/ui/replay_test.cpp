@@ -208,7 +208,7 @@ TEST_F(ReplayTest, PauseHoldsTheTickAndEachStepPlaysOne) {
 // reaches, drawn as a whole frame would draw it, names and all.
 TEST_F(ReplayTest, SeekingLandsOnTheStateOfAStraightRun) {
   LoadLiveMap();  // with a live player who moves meanwhile, unseen
-  CreateLocalPlayer(Live(), *window, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(Live(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
   PlayerSlot& ann = Live().Players[Live().LocalSlot[1]];
   Watch(CtfMatch);
   ASSERT_NE(window->Replay(), nullptr);
@@ -295,7 +295,7 @@ TEST_F(ReplayTest, ALongSeekShowsItsProgress) {
 // as it was: view, scores, status, menus, and a frame of the live game.
 TEST_F(ReplayTest, TheEndGivesTheWindowBackToTheLiveGame) {
   LoadLiveMap();
-  CreateLocalPlayer(Live(), *window, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(Live(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
   window->Tick();
   const QSize view = window->View()->size();
   const QSize client = window->Client()->size();
@@ -386,8 +386,8 @@ TEST_F(ReplayTest, TheLiveGameGoesOnUnseenWithoutItsKeys) {
   LoadLiveMap();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  CreateLocalPlayer(Live(), *window, 1, "Ann", RedTeam, ClassBomber);
-  CreateLocalPlayer(Live(), *window, 2, "Bo", BlueTeam, ClassBomber);
+  CreateLocalPlayer(Live(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(Live(), window->Loop(), 2, "Bo", BlueTeam, ClassBomber);
   Watch(CtfMatch);
   ASSERT_NE(window->Replay(), nullptr);
   Key(Qt::Key_Space);
@@ -428,7 +428,7 @@ TEST_F(ReplayTest, NothingOfTheReplayReachesTheSession) {
   ASSERT_EQ(guest.Loop.Join(options), "");
   const auto serve = [&](const std::function<bool()>& done) {
     return QTest::qWaitFor([&] {
-      guest.Loop.TickStep();
+      guest.Tick();
       guest.Loop.ReceiveStep();
       return done();
     }, 20000);
@@ -463,7 +463,7 @@ TEST_F(ReplayTest, NothingOfTheReplayReachesTheSession) {
   EXPECT_GT(window->Loop().Ticks(), liveTicks + 20);
 
   // The same path still carries the live game's messages.
-  CreateLocalPlayer(Live(), *window, 1, "Ann", RedTeam, ClassBomber);
+  CreateLocalPlayer(Live(), window->Loop(), 1, "Ann", RedTeam, ClassBomber);
   EXPECT_TRUE(serve([&] { return guest.State.Players[1].InUse; }));
   EXPECT_NE(sent.str(), "");
   window->Loop().TraceSent(nullptr);
@@ -507,7 +507,7 @@ TEST_F(ReplayTest, AFileThatCannotBeWatchedIsRefusedWithAMessage) {
 
 // Sounds as in the game at 1x, one of each cue a window tick faster, none while seeking.
 TEST_F(ReplayTest, CuesAsInTheGameAtOneTimesAndNoneWhileSeeking) {
-  struct CueCounter : GameHooks {
+  struct CueCounter : GameDisplay {
     std::vector<Cue> Cues;
     void PlayCue(Cue cue) override { Cues.push_back(cue); }
   } straight;

@@ -42,7 +42,7 @@ TEST(UiSmoke, TheGameShowsItsMapAndAPlayerWalks) {
   // The area drawn: walls, floor and boulders, not a plain field.
   ASSERT_TRUE(QTest::qWaitFor([&] { return Colours(window.Drawing().View()) > 3; }, 30000));
 
-  ASSERT_TRUE(CreateLocalPlayer(state, window, 1, "Ann", RedTeam, ClassBomber));
+  ASSERT_TRUE(CreateLocalPlayer(state, window.Loop(), 1, "Ann", RedTeam, ClassBomber));
   const auto ann = [&]() -> const PlayerSlot& { return state.Players[state.LocalSlot[1]]; };
   ASSERT_TRUE(QTest::qWaitFor([&] { return ann().InUse && ann().Frame <= LastAliveFrame; }, 30000))
       << "the player appears on the window's ticks";

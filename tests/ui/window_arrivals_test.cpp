@@ -133,7 +133,7 @@ TEST_F(WindowArrivals, AHeldReceiveLoopTakesInWhatArrivesAndHandsItOutAfterwards
     seenWhileHeld = window.Chats;
     return int(QDialog::Accepted);
   };
-  host.Machine.Loop.Send(Recipient{}, MsgGameOver{{true, true, false, false}});
+  host.Machine.Loop.SendMessage(Recipient{}, MsgGameOver{{true, true, false, false}});
   // The dialog opens from the receive step that follows the tick, outside any wake-up.
   TickWhenArrived();
   ASSERT_GE(wakesWhileHeld, 0) << "no Game over";

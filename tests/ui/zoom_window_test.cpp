@@ -73,7 +73,7 @@ class ZoomWindowTest : public ::testing::Test {
     test::WriteBytes(file, &area, sizeof area);
     return file.string();
   }
-  void LoadMap(int width, int height) { ASSERT_TRUE(LoadMapCommand(window->State(), *window, WriteMap(width, height))); }
+  void LoadMap(int width, int height) { ASSERT_TRUE(LoadMapCommand(window->State(), window->Loop(), WriteMap(width, height))); }
   QRect Available() const { return window->screen()->availableGeometry(); }
   std::string FileText(const char* name) const {
     std::ifstream file(dir / name, std::ios::binary);
@@ -327,7 +327,7 @@ TEST_F(ZoomWindowTest, EachGamePixelIsAWholeBlockOfDevicePixels) {
     ASSERT_EQ(ratio, std::atof(expected));
   }
   LoadMap(5, 4);
-  const int slot = CreatePlayer(window->State(), *window, "Ann", RedTeam, ClassBomber);
+  const int slot = CreatePlayer(window->State(), window->Loop(), "Ann", RedTeam, ClassBomber);
   ASSERT_NE(slot, 0);
   window->State().ShowNames = true;
   for (const char* item : {"Zoom1x", "Zoom2x", "Zoom3x"}) {

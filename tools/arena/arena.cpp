@@ -18,7 +18,7 @@ namespace detonia {
 namespace {
 
 // The arena's host has no window and no session; it only hears how a round ended.
-class ArenaHooks : public GameHooks {
+class ArenaDisplay : public GameDisplay {
  public:
   bool RoundEnded = false;
   GameOverRanking Ranking{};
@@ -64,7 +64,7 @@ bool Covers(const AreaMap& area, const BombSlot& bomb, const Cell& cell) {
 }
 
 // Deaths, their causes and flags brought home during one tick.
-void JudgeTick(const GameState& state, const Before& before, const ArenaHooks& hooks, ArenaResult& result) {
+void JudgeTick(const GameState& state, const Before& before, const ArenaDisplay& display, ArenaResult& result) {
   for (int s = 1; s <= PlayerSlotCount; ++s) {
     const PlayerSlot& was = before.Players[s];
     if (!was.InUse || !IsAliveFrame(was.Frame) || state.Players[s].Frame < DeadFrame) continue;
@@ -85,8 +85,8 @@ void JudgeTick(const GameState& state, const Before& before, const ArenaHooks& h
     const int carrier = before.FlagCarrier[t];
     if (carrier == 0 || state.FlagCarrier[t] != 0) continue;
     int32_t kills = state.Scores[t].Kills;
-    if (hooks.RoundEnded)
-      for (const RankingRow& row : hooks.Ranking)
+    if (display.RoundEnded)
+      for (const RankingRow& row : display.Ranking)
         if (row.Team == t) kills = std::stoi(row.Kills);
     const int carrierTeam = before.Players[carrier].Team;
     if (kills - before.Kills[t] >= 10 && IsTeamNumber(carrierTeam)) ++result.Teams[carrierTeam].Flags;
@@ -155,7 +155,8 @@ int PresetIndex(std::string_view name) {
 ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::string& line)) {
   ArenaResult result;
   GameState state;
-  ArenaHooks hooks;
+  ArenaDisplay display;
+  OfflineHooks hooks(display);
   FormShow(state, hooks, config.Seed);
   state.PlaySounds = false;
   ServerOptions options;
@@ -164,7 +165,7 @@ ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::stri
   if (config.KillsLimit) options.KillsLimit = *config.KillsLimit;
   ApplyServerOptions(state, hooks, options);
   if (!LoadMapCommand(state, hooks, config.MapPath)) {
-    result.Error = hooks.Error;
+    result.Error = display.Error;
     return result;
   }
   std::vector<Bot> bots;
@@ -186,9 +187,9 @@ ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::stri
   for (int round = 0; round < config.Rounds; ++round) {
     for (size_t i = 0; i < bots.size(); ++i) bots[i].Rng.Seed(config.Seed * 7919 + uint64_t(round) * 131 + i);
     CreateBots(state, hooks, bots, round);
-    hooks.RoundEnded = false;
+    display.RoundEnded = false;
     int64_t tick = 0;
-    for (; tick < config.RoundTicks && !hooks.RoundEnded; ++tick) {
+    for (; tick < config.RoundTicks && !display.RoundEnded; ++tick) {
       for (Bot& bot : bots) {
         if (bot.Slot == 0 || !state.Players[bot.Slot].InUse) continue;
         const auto start = std::chrono::steady_clock::now();
@@ -204,15 +205,15 @@ ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::stri
       before.FlagCarrier = state.FlagCarrier;
       for (int t = 1; t <= TeamCount; ++t) before.Kills[t] = state.Scores[t].Kills;
       before.Area = state.Area;
-      if (!DXTimer1Timer(state, hooks)) {
-        result.Error = hooks.Error;
+      if (!DXTimer1Timer(state, hooks, {})) {
+        result.Error = display.Error;
         return result;
       }
-      JudgeTick(state, before, hooks, result);
+      JudgeTick(state, before, display, result);
     }
     std::string line = "round " + std::to_string(round + 1) + "/" + std::to_string(config.Rounds) + ": ";
-    if (hooks.RoundEnded) {
-      const int winner = RoundWinner(hooks.Ranking);
+    if (display.RoundEnded) {
+      const int winner = RoundWinner(display.Ranking);
       if (winner != 0) ++result.Teams[winner].Won;
       else ++result.Draws;
       line += winner != 0 ? TeamName(winner) + " won" : std::string("draw");
@@ -220,7 +221,7 @@ ArenaResult RunArena(const ArenaConfig& config, void (*progress)(const std::stri
       ++result.Draws;
       line += "draw (time)";
       if (!RestartArea(state, hooks)) {
-        result.Error = hooks.Error;
+        result.Error = display.Error;
         return result;
       }
     }

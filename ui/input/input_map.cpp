@@ -27,4 +27,10 @@ uint16_t KeyWordFromLogicalInputs(const LogicalInputs& inputs, int localPlayer) 
   return word;
 }
 
+LocalKeys LocalKeysFromLogicalInputs(const LogicalInputs& inputs) {
+  LocalKeys keys{};
+  for (int local = 1; local <= LocalPlayerCount; ++local) keys[local] = KeyWordFromLogicalInputs(inputs, local);
+  return keys;
+}
+
 }  // namespace detonia

@@ -5,6 +5,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "game/records.h"
+
 namespace detonia {
 
 inline constexpr int LogicalInputCount = 36;
@@ -17,6 +19,8 @@ inline constexpr int NamesButton = 32;  // Tab: shows the players' names while h
 
 // Player one: the directions and buttons 1 and 2; player two: buttons 10 to 15.
 uint16_t KeyWordFromLogicalInputs(const LogicalInputs& inputs, int localPlayer);
+// Both local players' words, as a tick takes them.
+LocalKeys LocalKeysFromLogicalInputs(const LogicalInputs& inputs);
 inline bool NamesHeld(const LogicalInputs& inputs) { return inputs[LogicalButton(NamesButton)]; }
 
 }  // namespace detonia

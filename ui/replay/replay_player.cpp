@@ -7,7 +7,7 @@ namespace detonia {
 
 // What the match shows goes to the stage; frames and scores wait for Present, so a window tick
 // that plays several ticks, or a seek, shows only where it ends.
-class ReplayPlayer::Viewer : public GameHooks {
+class ReplayPlayer::Viewer : public GameDisplay {
  public:
   explicit Viewer(ReplayPlayer& player) : player_(player) {}
 
