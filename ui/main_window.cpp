@@ -64,7 +64,7 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
 
   frame_ = new GameFrame(*this);
   setCentralWidget(frame_);
-  frame_->FitLiveArea = [this] { FitViewToArea(state_.Area.Width, state_.Area.Height); };
+  frame_->FitLiveArea = [this] { live_.FitViewToArea(state_.Area.Width, state_.Area.Height); };
   connect(frame_, &GameFrame::ZoomRoomChanged, this, &MainWindow::ShowZoomRoom);
   BuildMenus();
   // Last: the pictures may still be decoding meanwhile.
@@ -317,17 +317,6 @@ void MainWindow::SampleLocalInput() {
   }
   if (joysticks_) localInput_ |= joysticks_->Read(keysFile_.Keys);
 }
-
-void MainWindow::PlayCue(Cue cue) { live_.PlayCue(cue); }
-void MainWindow::BonusTaken(int column, int row, uint8_t bonus) { live_.BonusTaken(column, row, bonus); }
-void MainWindow::ShowScores(const ScoreLabels& labels) { live_.ShowScores(labels); }
-void MainWindow::SetStatusText(const std::string& text) { live_.SetStatusText(text); }
-void MainWindow::FitViewToArea(int width, int height) { live_.FitViewToArea(width, height); }
-void MainWindow::LayoutWindow() { live_.LayoutWindow(); }
-void MainWindow::MenuStateChanged() { live_.MenuStateChanged(); }
-void MainWindow::ShowGameOver(const GameOverRanking& ranking) { live_.ShowGameOver(ranking); }
-void MainWindow::ShowError(const std::string& text) { live_.ShowError(text); }
-void MainWindow::DrawFrame() { live_.DrawFrame(); }
 
 void MainWindow::Shown::PlayCue(Cue cue) {
   if (window_.sound_) window_.sound_->Play(cue);

@@ -1,6 +1,6 @@
 // The main window: the menus and their commands around the game frame (ui/view/game_frame.h).
-// It owns the game state for the whole run and shows the game (GameDisplay) through the live
-// display, which a watched replay holds back; its loop is the game's outside world.
+// It owns the game state for the whole run; what the game shows goes through the live display,
+// which a watched replay holds back, and its loop is the game's outside world.
 #pragma once
 
 #include <QMainWindow>
@@ -63,7 +63,7 @@ struct StartOptions {
   std::vector<std::string> DiscoveryTargets;  // where "Find sessions" asks; empty: the local network
 };
 
-class MainWindow : public QMainWindow, public GameDisplay {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(StartOptions options = {}, QWidget* parent = nullptr);
@@ -87,17 +87,8 @@ class MainWindow : public QMainWindow, public GameDisplay {
   // The replay being watched, or null: the live game goes on unseen meanwhile.
   ReplayBar* Replay() const { return replay_; }
 
-  // GameDisplay: each goes to the live display.
-  void PlayCue(Cue cue) override;
-  void BonusTaken(int column, int row, uint8_t bonus) override;
-  void ShowScores(const ScoreLabels& labels) override;
-  void SetStatusText(const std::string& text) override;
-  void FitViewToArea(int width, int height) override;
-  void LayoutWindow() override;
-  void MenuStateChanged() override;
-  void ShowGameOver(const GameOverRanking& ranking) override;
-  void ShowError(const std::string& text) override;
-  void DrawFrame() override;
+  // What the game shows goes here: the live display, which a watched replay holds back.
+  GameDisplay& Display() { return live_; }
 
   // The map editor that "Map editor..." shows; one the window did not make stays the other's.
   void AttachMapEditor(MapEditorWindow* editor);
@@ -193,7 +184,7 @@ class MainWindow : public QMainWindow, public GameDisplay {
   RoundRecordings rounds_;  // the round in progress and the last one, for "Save replay..."
   Shown shownLive_{*this};
   LiveDisplay live_{shownLive_};
-  HostLoop loop_{state_, *this};
+  HostLoop loop_{state_, live_};
   GameFrame* frame_ = nullptr;
   SessionLink* link_ = nullptr;  // a child: the loop's session callbacks reach it until the end
 

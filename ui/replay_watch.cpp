@@ -80,7 +80,7 @@ void MainWindow::EndReplay() {
   state_.GroundDirty = true;
   if (const std::optional<GameOverRanking> gameOver = live_.Release()) {
     // Not from inside the replay's own handlers.
-    QTimer::singleShot(0, this, [this, ranking = *gameOver] { ShowGameOver(ranking); });
+    QTimer::singleShot(0, this, [this, ranking = *gameOver] { live_.ShowGameOver(ranking); });
   }
 }
 

@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, TeamMarksRepaintTheClaimedFloor) {
   window->MapFileToChoose = QString::fromStdString(WriteMap(test::OpenField()));
   window->Item("N1")->trigger();
   SetCell(State(), window->Loop(), GroundLayer, 3, 3, TerritoryOf(BlueTeam));
-  window->DrawFrame();
+  window->Display().DrawFrame();
   const QImage atlas = LoadAtlas().convertToFormat(QImage::Format_RGB32);
   const auto cell = [&] { return window->Drawing().View().copy(80, 80, CellPixels, CellPixels).convertToFormat(QImage::Format_RGB32); };
   const QImage plain = atlas.copy(TerritoryOf(BlueTeam) * CellPixels, CellPixels, CellPixels, CellPixels);
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, TeamMarksRepaintTheClaimedFloor) {
       return int(QDialog::Accepted);
     };
     window->Item("Options1")->trigger();
-    window->DrawFrame();
+    window->Display().DrawFrame();
     EXPECT_EQ(cell(), marks ? marked : plain) << (marks ? "on" : "off");
   }
 }
@@ -667,7 +667,7 @@ TEST_F(WindowKeysTest, TheViewTellsTheDeadHowToComeBackAndNotesBonuses) {
   const QRect over(player.X - 40, player.Y, 120, 40);
   EXPECT_NE(prompted.copy(over), plain.copy(over)) << "no prompt over the dead local player";
 
-  window->BonusTaken(5, 5, BonusSpeed);
+  window->Display().BonusTaken(5, 5, BonusSpeed);
   window->Tick();
   const QImage noted = window->Drawing().View().copy();
   const QRect cell(4 * 40 - 20, 4 * 40 - 20, 80, 60);

@@ -182,8 +182,8 @@ TEST_F(ZoomWindowTest, ALayoutChangeKeepsTheWindowOnTheScreen) {
   const Case cases[] = {
       {"Load map", {0, 0}, [this] { LoadMap(15, 11); }},
       {"a received area", {-5, -3}, [this] {
-         window->FitViewToArea(18, 12);
-         window->LayoutWindow();
+         window->Display().FitViewToArea(18, 12);
+         window->Display().LayoutWindow();
        }},
       {"2x", {0, 0}, [this] { Item("Zoom2x")->trigger(); }},
       {"3x on a large area", {0, 0}, [this] {
@@ -194,8 +194,8 @@ TEST_F(ZoomWindowTest, ALayoutChangeKeepsTheWindowOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Item("Zoom1x")->trigger();
-    window->FitViewToArea(5, 4);
-    window->LayoutWindow();
+    window->Display().FitViewToArea(5, 4);
+    window->Display().LayoutWindow();
     window->layout()->activate();
     window->move(available.bottomRight() + c.Corner - QPoint(window->frameGeometry().size().width(),
                                                                   window->frameGeometry().size().height()));
@@ -333,7 +333,7 @@ TEST_F(ZoomWindowTest, EachGamePixelIsAWholeBlockOfDevicePixels) {
   for (const char* item : {"Zoom1x", "Zoom2x", "Zoom3x"}) {
     SCOPED_TRACE(item);
     Item(item)->trigger();
-    window->DrawFrame();
+    window->Display().DrawFrame();
     const QImage& frame = window->Drawing().View();
     const int zoom = window->View()->width() / frame.width();
     const int block = static_cast<int>(zoom * ratio);
