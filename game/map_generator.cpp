@@ -35,7 +35,7 @@ struct StyleEntry {
   uint8_t Floor;     // 0: a checker of plain tiles
 };
 constexpr StyleEntry StyleTable[] = {
-    {MapStyle::Open, "open", 45, 0},          {MapStyle::Classic, "classic", 55, 0},
+    {MapStyle::Open, "open", 45, 0},          {MapStyle::Classic, "classic", 60, 0},
     {MapStyle::Corridors, "corridors", 40, GroundPassage}, {MapStyle::Maze, "maze", 22, GroundPassage},
     {MapStyle::Islands, "islands", 45, 0},    {MapStyle::Spiral, "spiral", 30, GroundPassage},
 };
@@ -46,9 +46,9 @@ const StyleEntry& EntryOf(MapStyle style) {
   return StyleTable[1];
 }
 
-// Bonus kinds under crates, drawn evenly: extra bombs and range twice as often as speed.
+// Bonus kinds under crates: extra bombs and range twice as often as speed.
 constexpr uint8_t BonusKinds[] = {1, 1, 2, 2, 3};
-constexpr int BonusOneIn = 4;
+constexpr int BonusOneIn = 3;  // of the crates hide a bonus
 constexpr int BoulderOneIn = 10;
 
 constexpr std::string_view TeamTitles[TeamCount] = {"Red", "Blue", "Yellow", "Green"};
@@ -487,13 +487,22 @@ bool PlaceThreeBases(Sketch& s) {
 }
 
 void ScatterCrates(Sketch& s, Random& random, int percent) {
+  std::vector<MapCell> crates;
   ForEachDomainCell(s, [&](int x, int y) {
     if (Block(s, x, y) != BlockFree || s.Marks[Index(s.W, x, y)] != Mark::None) return;
     if (random.Between(1, 100) > percent) return;
     PutBlock(s, x, y, random.Between(1, BoulderOneIn) == 1 ? Boulder : Crate);
-    if (random.Between(1, BonusOneIn) == 1)
-      Put(s, BonusLayer, x, y, BonusKinds[random.Between(0, static_cast<int>(std::size(BonusKinds)) - 1)]);
+    crates.push_back({x, y});
   });
+  // A fixed share of the crates, drawn without repeats, so no map goes without bonuses.
+  const int bonuses = (static_cast<int>(crates.size()) + BonusOneIn - 1) / BonusOneIn;
+  for (int i = 0; i < bonuses; ++i) {
+    std::swap(crates[static_cast<size_t>(i)],
+              crates[static_cast<size_t>(random.Between(i, static_cast<int>(crates.size()) - 1))]);
+    const MapCell at = crates[static_cast<size_t>(i)];
+    Put(s, BonusLayer, at.Column, at.Row,
+        BonusKinds[random.Between(0, static_cast<int>(std::size(BonusKinds)) - 1)]);
+  }
 }
 
 void PaintGround(Sketch& s, uint8_t floor) {
