@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <utility>
 
 #include "game/area_map.h"
 #include "game/map_text.h"
@@ -35,9 +36,12 @@ struct StyleEntry {
   uint8_t Floor;     // 0: a checker of plain tiles
 };
 constexpr StyleEntry StyleTable[] = {
-    {MapStyle::Open, "open", 45, 0},          {MapStyle::Classic, "classic", 60, 0},
-    {MapStyle::Corridors, "corridors", 40, GroundPassage}, {MapStyle::Maze, "maze", 22, GroundPassage},
-    {MapStyle::Islands, "islands", 45, 0},    {MapStyle::Spiral, "spiral", 30, GroundPassage},
+    {MapStyle::Open, "open", 45, 0},
+    {MapStyle::Classic, "classic", 60, 0},
+    {MapStyle::Corridors, "corridors", 40, GroundPassage},
+    {MapStyle::Maze, "maze", 22, GroundPassage},
+    {MapStyle::Islands, "islands", 45, 0},
+    {MapStyle::Spiral, "spiral", 30, GroundPassage},
 };
 
 const StyleEntry& EntryOf(MapStyle style) {
@@ -106,12 +110,14 @@ int DomainRows(const Sketch& s) { return s.Shape == Symmetry::MirrorBoth ? (s.H 
 
 void Put(Sketch& s, int layer, int x, int y, uint8_t code) {
   const Images images = ImagesOf(s, x, y);
-  for (int i = 0; i < images.Count; ++i) CellRef(s.Area, layer, images.Cells[i].Column, images.Cells[i].Row) = code;
+  for (int i = 0; i < images.Count; ++i)
+    CellRef(s.Area, layer, images.Cells[i].Column, images.Cells[i].Row) = code;
 }
 void PutBlock(Sketch& s, int x, int y, uint8_t code) { Put(s, BlockLayer, x, y, code); }
 void MarkCell(Sketch& s, int x, int y, Mark mark) {
   const Images images = ImagesOf(s, x, y);
-  for (int i = 0; i < images.Count; ++i) s.Marks[Index(s.W, images.Cells[i].Column, images.Cells[i].Row)] = mark;
+  for (int i = 0; i < images.Count; ++i)
+    s.Marks[Index(s.W, images.Cells[i].Column, images.Cells[i].Row)] = mark;
 }
 uint8_t Block(const Sketch& s, int x, int y) { return CellValue(s.Area, BlockLayer, x, y); }
 
@@ -178,7 +184,8 @@ std::string Unfairness(const AreaMap& area, const std::vector<Base>& bases, int*
       const int s = steps[Index(width, cell.Column, cell.Row)];
       if (s >= 0 && (centre < 0 || s < centre)) centre = s;
     }
-    if (centre < 0) return "the base of " + std::string(TeamTitles[base.Team - 1]) + " does not reach the centre";
+    if (centre < 0)
+      return "the base of " + std::string(TeamTitles[base.Team - 1]) + " does not reach the centre";
     toCentre.push_back(centre);
     std::vector<int> others;
     for (const Base& other : bases) {
@@ -196,13 +203,14 @@ std::string Unfairness(const AreaMap& area, const std::vector<Base>& bases, int*
   if (spread) *spread = nearest;
   const auto [least, most] = std::minmax_element(toCentre.begin(), toCentre.end());
   if (*most - *least > 1)
-    return "the bases are " + std::to_string(*least) + " to " + std::to_string(*most) + " steps from the centre";
+    return "the bases are " + std::to_string(*least) + " to " + std::to_string(*most) +
+           " steps from the centre";
   for (size_t i = 1; i < toOthers.size(); ++i)
     for (size_t k = 0; k < toOthers[i].size(); ++k)
       if (std::abs(toOthers[i][k] - toOthers[0][k]) > 1)
-        return "the base of " + std::string(TeamTitles[bases[i].Team - 1]) + " is " + std::to_string(toOthers[i][k]) +
-               " steps from a foe where the base of " + std::string(TeamTitles[bases[0].Team - 1]) + " is " +
-               std::to_string(toOthers[0][k]);
+        return "the base of " + std::string(TeamTitles[bases[i].Team - 1]) + " is " +
+               std::to_string(toOthers[i][k]) + " steps from a foe where the base of " +
+               std::string(TeamTitles[bases[0].Team - 1]) + " is " + std::to_string(toOthers[0][k]);
   return {};
 }
 
@@ -211,7 +219,8 @@ std::string Unfairness(const AreaMap& area, const std::vector<Base>& bases, int*
 void LayOpen(Sketch& s, Random& random) {
   // A few lone rocks away from the frame, so open ground still has something to hide behind.
   ForEachDomainCell(s, [&](int x, int y) {
-    if (FromEdge(x, s.W) >= 4 && FromEdge(y, s.H) >= 4 && random.Between(1, 100) <= 6) PutBlock(s, x, y, Wall);
+    if (FromEdge(x, s.W) >= 4 && FromEdge(y, s.H) >= 4 && random.Between(1, 100) <= 6)
+      PutBlock(s, x, y, Wall);
   });
 }
 
@@ -245,7 +254,9 @@ void LayCorridors(Sketch& s, Random& random) {
   }
 }
 
-bool IsMazeRoom(const Sketch& s, int x, int y) { return FromEdge(x, s.W) % 2 == 0 && FromEdge(y, s.H) % 2 == 0; }
+bool IsMazeRoom(const Sketch& s, int x, int y) {
+  return FromEdge(x, s.W) % 2 == 0 && FromEdge(y, s.H) % 2 == 0;
+}
 
 void LayMaze(Sketch& s, Random& random) {
   // Rooms on every other cell, walls between; a depth-first walk over the rooms of the domain
@@ -280,8 +291,10 @@ void LayMaze(Sketch& s, Random& random) {
     const bool door = (FromEdge(x, s.W) % 2) != (FromEdge(y, s.H) % 2);
     if (!door || Block(s, x, y) != Wall) return;
     const int roll = random.Between(1, 100);
-    if (roll <= 10) PutBlock(s, x, y, BlockFree);
-    else if (roll <= 22) PutBlock(s, x, y, Crate);
+    if (roll <= 10)
+      PutBlock(s, x, y, BlockFree);
+    else if (roll <= 22)
+      PutBlock(s, x, y, Crate);
   });
 }
 
@@ -349,12 +362,21 @@ void LaySpiral(Sketch& s, Random& random) {
       PutBlock(s, right, y, Wall);
     }
     const auto open = [&](int side, uint8_t code) {
-      const int along = side % 2 == 0 ? random.Between(left + 1, right - 1) : random.Between(top + 1, bottom - 1);
+      const int along =
+          side % 2 == 0 ? random.Between(left + 1, right - 1) : random.Between(top + 1, bottom - 1);
       switch (side % 4) {
-        case 0: PutBlock(s, along, top, code); break;
-        case 1: PutBlock(s, right, along, code); break;
-        case 2: PutBlock(s, along, bottom, code); break;
-        default: PutBlock(s, left, along, code); break;
+        case 0:
+          PutBlock(s, along, top, code);
+          break;
+        case 1:
+          PutBlock(s, right, along, code);
+          break;
+        case 2:
+          PutBlock(s, along, bottom, code);
+          break;
+        default:
+          PutBlock(s, left, along, code);
+          break;
       }
     };
     open(ring + turn, BlockFree);
@@ -364,12 +386,24 @@ void LaySpiral(Sketch& s, Random& random) {
 
 void LayWalls(Sketch& s, MapStyle style, Random& random) {
   switch (style) {
-    case MapStyle::Open: LayOpen(s, random); break;
-    case MapStyle::Classic: LayClassic(s, random); break;
-    case MapStyle::Corridors: LayCorridors(s, random); break;
-    case MapStyle::Maze: LayMaze(s, random); break;
-    case MapStyle::Islands: LayIslands(s, random); break;
-    case MapStyle::Spiral: LaySpiral(s, random); break;
+    case MapStyle::Open:
+      LayOpen(s, random);
+      break;
+    case MapStyle::Classic:
+      LayClassic(s, random);
+      break;
+    case MapStyle::Corridors:
+      LayCorridors(s, random);
+      break;
+    case MapStyle::Maze:
+      LayMaze(s, random);
+      break;
+    case MapStyle::Islands:
+      LayIslands(s, random);
+      break;
+    case MapStyle::Spiral:
+      LaySpiral(s, random);
+      break;
   }
 }
 
@@ -440,12 +474,15 @@ void JoinEverything(Sketch& s) {
         if (walls[static_cast<size_t>(next)] >= 0 && walls[static_cast<size_t>(next)] <= cost) continue;
         walls[static_cast<size_t>(next)] = cost;
         from[static_cast<size_t>(next)] = at;
-        if (cost == walls[static_cast<size_t>(at)]) queue.push_front(next);
-        else queue.push_back(next);
+        if (cost == walls[static_cast<size_t>(at)])
+          queue.push_front(next);
+        else
+          queue.push_back(next);
       }
     }
     if (target < 0) return;
-    for (int at = target; at >= 0 && reached[static_cast<size_t>(at)] < 0; at = from[static_cast<size_t>(at)]) {
+    for (int at = target; at >= 0 && reached[static_cast<size_t>(at)] < 0;
+         at = from[static_cast<size_t>(at)]) {
       const int x = at % s.W + 1;
       const int y = at / s.W + 1;
       if (!IsCrossable(Block(s, x, y))) PutBlock(s, x, y, Crate);
@@ -510,9 +547,12 @@ void PaintGround(Sketch& s, uint8_t floor) {
     for (int x = 1; x <= s.W; ++x) {
       const uint8_t block = Block(s, x, y);
       uint8_t tile = floor != 0 ? floor : ((x + y) % 2 == 0 ? GroundPlain : GroundPlainOther);
-      if (IsFrame(s, x, y) || !IsCrossable(block)) tile = GroundUnderWall;
-      else if (s.Marks[Index(s.W, x, y)] == Mark::BaseZone) tile = GroundBase;
-      else if (s.Marks[Index(s.W, x, y)] != Mark::None) tile = GroundOpen;
+      if (IsFrame(s, x, y) || !IsCrossable(block))
+        tile = GroundUnderWall;
+      else if (s.Marks[Index(s.W, x, y)] == Mark::BaseZone)
+        tile = GroundBase;
+      else if (s.Marks[Index(s.W, x, y)] != Mark::None)
+        tile = GroundOpen;
       CellRef(s.Area, GroundLayer, x, y) = tile;
     }
 }
@@ -521,7 +561,9 @@ std::optional<AreaMap> TryLayout(const MapRecipe& recipe, Random& random) {
   Sketch s;
   s.W = recipe.Width;
   s.H = recipe.Height;
-  s.Shape = recipe.Teams == 2 ? Symmetry::Point : recipe.Teams == 3 ? Symmetry::MirrorLeftRight : Symmetry::MirrorBoth;
+  s.Shape = recipe.Teams == 2   ? Symmetry::Point
+            : recipe.Teams == 3 ? Symmetry::MirrorLeftRight
+                                : Symmetry::MirrorBoth;
   s.Marks.assign(static_cast<size_t>(s.W * s.H), Mark::None);
   s.Area.Width = static_cast<uint8_t>(s.W);
   s.Area.Height = static_cast<uint8_t>(s.H);
@@ -594,9 +636,9 @@ GeneratedMap GenerateMap(const MapRecipe& recipe) {
       result.Area = *area;
       return result;
     }
-  result.Error = "no fair " + std::string(MapStyleName(recipe.Style)) + " map of " + std::to_string(recipe.Width) +
-                 " by " + std::to_string(recipe.Height) + " for " + std::to_string(recipe.Teams) +
-                 " teams came of this seed";
+  result.Error = "no fair " + std::string(MapStyleName(recipe.Style)) + " map of " +
+                 std::to_string(recipe.Width) + " by " + std::to_string(recipe.Height) + " for " +
+                 std::to_string(recipe.Teams) + " teams came of this seed";
   return result;
 }
 
@@ -616,10 +658,12 @@ bool BasesReachEachOther(const AreaMap& area) {
 
 std::vector<std::string> GeneratedMapProblems(const AreaMap& area) {
   std::vector<std::string> problems;
-  if (!CheckAreaHeader(area).empty()) return {CheckAreaHeader(area)};
+  if (std::string header = CheckAreaHeader(area); !header.empty()) return {std::move(header)};
   const std::vector<Base> bases = BasesOf(area);
-  if (!BasesReachEachOther(area)) problems.push_back("a base does not reach every other base");
-  else if (std::string unfair = Unfairness(area, bases); !unfair.empty()) problems.push_back(std::move(unfair));
+  if (!BasesReachEachOther(area))
+    problems.push_back("a base does not reach every other base");
+  else if (std::string unfair = Unfairness(area, bases); !unfair.empty())
+    problems.push_back(std::move(unfair));
   for (const Base& base : bases) {
     const int x = base.Cell.Column;
     const int y = base.Cell.Row;

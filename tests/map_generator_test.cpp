@@ -28,7 +28,9 @@ std::string Contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string BytesOf(const AreaMap& area) { return std::string(reinterpret_cast<const char*>(&area), AreaMapSize); }
+std::string BytesOf(const AreaMap& area) {
+  return std::string(reinterpret_cast<const char*>(&area), AreaMapSize);
+}
 
 struct Size {
   int Width;
@@ -80,7 +82,9 @@ void ExpectFair(const AreaMap& area) {
     std::sort(foes.begin(), foes.end());
     toFoes.push_back(foes);
   }
-  EXPECT_LE(*std::max_element(toCentre.begin(), toCentre.end()) - *std::min_element(toCentre.begin(), toCentre.end()), 1);
+  EXPECT_LE(*std::max_element(toCentre.begin(), toCentre.end()) -
+                *std::min_element(toCentre.begin(), toCentre.end()),
+            1);
   EXPECT_LT(toCentre[0], 1000);
   for (const std::vector<int>& foes : toFoes)
     for (size_t k = 0; k < foes.size(); ++k) {
@@ -96,14 +100,16 @@ void ExpectRoomToEscape(const AreaMap& area) {
     for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       const int x = base.X + dx;
       const int y = base.Y + dy;
-      if (x > 1 && y > 1 && x < area.Width && y < area.Height) EXPECT_EQ(CellValue(area, BlockLayer, x, y), BlockFree);
+      if (x > 1 && y > 1 && x < area.Width && y < area.Height)
+        EXPECT_EQ(CellValue(area, BlockLayer, x, y), BlockFree);
     }
     const bool besideFree = [&] {
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
         for (const auto& [ex, ey] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           const int x = base.X + dx + ex;
           const int y = base.Y + dy + ey;
-          if ((x != base.X || y != base.Y) && CellValue(area, BlockLayer, base.X + dx, base.Y + dy) == BlockFree &&
+          if ((x != base.X || y != base.Y) &&
+              CellValue(area, BlockLayer, base.X + dx, base.Y + dy) == BlockFree &&
               CellInArea(area, BlockLayer, x, y) == BlockFree)
             return true;
         }
@@ -143,7 +149,8 @@ TEST(MapGenerator, EveryStyleSizeAndTeamCountGivesAGoodFairMap) {
           });
           EXPECT_GE(crates, size.Width * size.Height / 10);
           EXPECT_GT(bonuses, 0);
-          EXPECT_EQ(area.Name.Text(), "Random " + std::string(MapStyleName(style)) + " " + std::to_string(seed));
+          EXPECT_EQ(area.Name.Text(),
+                    "Random " + std::string(MapStyleName(style)) + " " + std::to_string(seed));
           // Everything the map text leaves out is zero: the text is the whole map.
           const MapTextParse again = ParseMapText(FormatMapText(area));
           ASSERT_TRUE(again.Ok);
@@ -207,16 +214,17 @@ TEST(MapToolGenerate, WritesTheMapFileOrPrintsItsText) {
   EXPECT_EQ(text.Status, 0) << text.Err;
   EXPECT_EQ(text.Out, Contents(Golden));
 
-  const Outcome file = RunMapTool(dir, {"generate", "--seed", "7", "--size", "15x13", "--teams", "4", "--style",
-                                        "classic", "--out", (dir / "seven.dtm").string()});
+  const Outcome file = RunMapTool(dir, {"generate", "--seed", "7", "--size", "15x13", "--teams", "4",
+                                        "--style", "classic", "--out", (dir / "seven.dtm").string()});
   EXPECT_EQ(file.Status, 0) << file.Err;
   EXPECT_EQ(file.Out, "");
   const MapTextParse golden = ParseMapText(Contents(Golden));
   ASSERT_TRUE(golden.Ok);
   EXPECT_EQ(Contents(dir / "seven.dtm"), BytesOf(golden.Area));
 
-  const Outcome islands = RunMapTool(dir, {"generate", "--seed", "18446744073709551615", "--size", "20x9",
-                                           "--teams", "3", "--style", "islands", "--out", (dir / "i.dtm").string()});
+  const Outcome islands =
+      RunMapTool(dir, {"generate", "--seed", "18446744073709551615", "--size", "20x9", "--teams", "3",
+                       "--style", "islands", "--out", (dir / "i.dtm").string()});
   EXPECT_EQ(islands.Status, 0) << islands.Err;
   const Outcome check = RunMapTool(dir, {"check", (dir / "i.dtm").string()});
   EXPECT_EQ(check.Status, 0) << check.Out;

@@ -100,7 +100,7 @@ int Check(const std::string& in) {
   return 0;
 }
 
-// A whole decimal number of the given range, nothing around it.
+// A whole decimal number that fits the type, with nothing around it.
 template <typename Number>
 bool ReadNumber(std::string_view text, Number& value) {
   const char* end = text.data() + text.size();
@@ -120,10 +120,14 @@ int Generate(const std::vector<std::string>& options) {
   std::string out;
   for (size_t i = 0; i < options.size(); i += 2) {
     const std::string& option = options[i];
+    if (option != "--seed" && option != "--size" && option != "--teams" && option != "--style" &&
+        option != "--out")
+      return GenerateUsage("unknown option " + option);
     if (i + 1 == options.size()) return GenerateUsage(option + " needs a value");
     const std::string& value = options[i + 1];
     if (option == "--seed") {
-      if (!ReadNumber(value, recipe.Seed)) return GenerateUsage("the seed is a whole number 0 to 18446744073709551615, not " + value);
+      if (!ReadNumber(value, recipe.Seed))
+        return GenerateUsage("the seed is a whole number 0 to 18446744073709551615, not " + value);
       seeded = true;
     } else if (option == "--size") {
       const size_t by = value.find('x');
@@ -141,10 +145,8 @@ int Generate(const std::vector<std::string>& options) {
       const std::optional<detonia::MapStyle> style = detonia::MapStyleFromName(value);
       if (!style) return GenerateUsage("no style is called " + value);
       recipe.Style = *style;
-    } else if (option == "--out") {
-      out = value;
     } else {
-      return GenerateUsage("unknown option " + option);
+      out = value;
     }
   }
   if (!seeded) return GenerateUsage("--seed is required");
