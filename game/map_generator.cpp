@@ -39,9 +39,9 @@ constexpr StyleEntry StyleTable[] = {
     {MapStyle::Open, "open", 45, 0},
     {MapStyle::Classic, "classic", 60, 0},
     {MapStyle::Corridors, "corridors", 40, GroundPassage},
-    {MapStyle::Maze, "maze", 22, GroundPassage},
+    {MapStyle::Maze, "maze", 35, GroundPassage},
     {MapStyle::Islands, "islands", 45, 0},
-    {MapStyle::Spiral, "spiral", 30, GroundPassage},
+    {MapStyle::Spiral, "spiral", 40, GroundPassage},
 };
 
 const StyleEntry& EntryOf(MapStyle style) {
@@ -52,7 +52,7 @@ const StyleEntry& EntryOf(MapStyle style) {
 
 // Bonus kinds under crates: extra bombs and range twice as often as speed.
 constexpr uint8_t BonusKinds[] = {1, 1, 2, 2, 3};
-constexpr int BonusOneIn = 3;  // of the crates hide a bonus
+constexpr int BonusOneIn = 3;  // one crate in three hides a bonus
 constexpr int BoulderOneIn = 10;
 
 constexpr std::string_view TeamTitles[TeamCount] = {"Red", "Blue", "Yellow", "Green"};

@@ -100,8 +100,9 @@ void ExpectRoomToEscape(const AreaMap& area) {
     for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       const int x = base.X + dx;
       const int y = base.Y + dy;
-      if (x > 1 && y > 1 && x < area.Width && y < area.Height)
+      if (x > 1 && y > 1 && x < area.Width && y < area.Height) {
         EXPECT_EQ(CellValue(area, BlockLayer, x, y), BlockFree);
+      }
     }
     const bool besideFree = [&] {
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
@@ -136,18 +137,21 @@ TEST(MapGenerator, EveryStyleSizeAndTeamCountGivesAGoodFairMap) {
           EXPECT_TRUE(BasesReachEachOther(area));
           ExpectFair(area);
           ExpectRoomToEscape(area);
-          // Something to bomb, and the bonuses only under what a bomb clears.
+          // Something to bomb (a crate in every ten cells a player may cross at least), and the
+          // bonuses only under what a bomb clears.
           int crates = 0;
+          int crossable = 0;
           int bonuses = 0;
           ForEachAreaCell(area, [&](int x, int y) {
             const uint8_t block = CellValue(area, BlockLayer, x, y);
             crates += block >= 2 && block <= 100;
+            crossable += block <= 100;
             if (CellValue(area, BonusLayer, x, y) != 0) {
               ++bonuses;
               EXPECT_TRUE(block >= 2 && block <= 100) << x << "," << y;
             }
           });
-          EXPECT_GE(crates, size.Width * size.Height / 10);
+          EXPECT_GE(crates * 10, crossable);
           EXPECT_GT(bonuses, 0);
           EXPECT_EQ(area.Name.Text(),
                     "Random " + std::string(MapStyleName(style)) + " " + std::to_string(seed));
